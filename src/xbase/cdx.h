@@ -1,0 +1,101 @@
+// Compound structural index (.cdx): the tag directory and one B+tree per tag,
+// kept current as the table changes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/expr.h"
+#include "xbase/table.h"
+
+namespace xbase {
+
+struct TagOptions {
+  bool unique = false;
+  bool candidate = false;
+  bool descending = false;
+};
+
+struct TagInfo {
+  std::string name;        // upper case
+  std::string expression;  // as stored
+  std::string forClause;   // empty when none
+  TagOptions options;
+  char keyType = 'C';      // C character, N numeric (8-byte), D date, T datetime, L logical
+  int keyLength = 0;
+  std::string collation;   // "MACHINE" or the stored collation name
+  bool writable = true;    // false: its expression or collation cannot be maintained
+  std::string whyReadOnly;
+};
+
+// A place in a tag: the entry's key and record number. Invalid = off either end.
+struct IndexPosition {
+  std::string key;
+  uint32_t recno = 0;
+  bool valid = false;
+};
+
+class StructuralIndex : public IndexMaintainer {
+ public:
+  // Opens the .cdx that belongs to `table`. The table must outlive the index.
+  static std::unique_ptr<StructuralIndex> open(const std::filesystem::path& cdx, Table& table);
+  // Creates an empty .cdx (no tags) and sets the table's structural flag.
+  static std::unique_ptr<StructuralIndex> create(const std::filesystem::path& cdx, Table& table);
+  ~StructuralIndex() override;
+
+  int tagCount() const;
+  const TagInfo& tagInfo(int tag) const;
+  int findTag(std::string_view name) const;  // -1 when absent (any case)
+
+  // Navigation, in the tag's order (descending tags walk their keys from the
+  // highest). Each call reads the current state of the file.
+  IndexPosition first(int tag);
+  IndexPosition last(int tag);
+  IndexPosition next(int tag, const IndexPosition& from);
+  IndexPosition prev(int tag, const IndexPosition& from);
+  // The first entry, in tag order, whose key is at or after `key`; `key` may
+  // be shorter than the key length (a leading part). Invalid past the end.
+  IndexPosition seek(int tag, std::string_view key);
+  // Where record `recno`, whose bytes are `rec`, stands in the tag (invalid
+  // when the FOR clause leaves it out).
+  IndexPosition positionOf(int tag, uint32_t recno, const std::string& rec);
+
+  uint32_t keyCount(int tag);
+
+  // The tag's key for a record, as stored in the tree; `included` reports
+  // the FOR clause.
+  std::string keyFor(int tag, uint32_t recno, const std::string& rec, bool* included = nullptr) const;
+  // A search value turned into key bytes: text (UTF-8) is converted to the
+  // table's codepage; numbers, dates, datetimes and logicals are encoded as
+  // the tag's key type needs.
+  std::string seekKey(int tag, const Value& v) const;
+
+  // INDEX ON ... TAG ...: builds the tag from every record (replacing a tag
+  // of the same name).
+  void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
+                 TagOptions options);
+  void deleteTag(std::string_view name);
+  void reindex();
+
+  // Verifies every tag against the table and the page structure; appends a
+  // line per problem to `report`. Returns true when sound.
+  bool check(std::vector<std::string>& report);
+
+  // IndexMaintainer
+  void checkWritable(const Table& table) override;
+  void recordAppended(const Table& table, uint32_t recno, const std::string& rec) override;
+  void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec,
+                     const std::string& newRec) override;
+
+  struct Impl;
+
+ private:
+  explicit StructuralIndex(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace xbase

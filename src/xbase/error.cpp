@@ -1,0 +1,44 @@
+#include "xbase/error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace xbase {
+
+namespace {
+std::string compose(const std::string& message, const std::string& file) {
+  if (file.empty()) return message;
+  return message + ": " + file;
+}
+}  // namespace
+
+Error::Error(int code, std::string message, std::string file)
+    : std::runtime_error(compose(message, file)), code_(code), file_(std::move(file)), detail_(std::move(message)) {}
+
+int codeFromErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return kFileNotFound;
+    case EACCES:
+    case EPERM: return kAccessDenied;
+    case EROFS: return kReadOnlyMedia;
+    case EBUSY:
+    case ETXTBSY: return kFileInUse;
+    case EAGAIN: return kFileLocked;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return kDeviceNotReady;
+    case ENAMETOOLONG:
+    case EINVAL: return kInvalidPath;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrorWriting;
+    default: return writing ? kErrorWriting : kErrorReading;
+  }
+}
+
+void throwErrno(int err, const std::string& what, const std::string& file, bool writing) {
+  throw Error(codeFromErrno(err, writing), what + " (" + std::strerror(err) + ")", file);
+}
+
+}  // namespace xbase

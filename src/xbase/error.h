@@ -1,0 +1,58 @@
+// Errors raised by the table engine. Each carries the run-time error number
+// that the program's error trap explains to the user.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace xbase {
+
+// Run-time error numbers, as the suite's error tables know them.
+enum ErrorCode : int {
+  kFileNotFound = 1,
+  kFileInUse = 3,
+  kRecordOutOfRange = 5,
+  kDataTypeMismatch = 9,
+  kSyntaxError = 10,
+  kFieldNotFound = 12,
+  kAliasNotFound = 13,
+  kNotATable = 15,
+  kIndexMismatch = 19,
+  kNotOrdered = 26,
+  kNumericOverflow = 39,
+  kMemoInvalid = 41,
+  kFunctionUnknown = 1999,
+  kFileLocked = 108,     // file is in use by another (lock refused)
+  kRecordLocked = 109,   // record is in use by another (lock refused)
+  kReadOnlyMedia = 111,
+  kIndexCorrupt = 114,
+  kInvalidPath = 202,
+  kDeviceNotReady = 1002,
+  kErrorReading = 1104,
+  kErrorWriting = 1105,
+  kAccessDenied = 1705,
+  kCdxNotFound = 1707,
+  kUniqueViolated = 1884,
+  kNotSupported = 1943,
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(int code, std::string message, std::string file = {});
+  int code() const noexcept { return code_; }
+  const std::string& file() const noexcept { return file_; }
+  // The message without the file name appended.
+  const std::string& detail() const noexcept { return detail_; }
+
+ private:
+  int code_;
+  std::string file_;
+  std::string detail_;
+};
+
+// Maps an errno value from a failed system call onto the numbers above.
+int codeFromErrno(int err, bool writing);
+
+[[noreturn]] void throwErrno(int err, const std::string& what, const std::string& file, bool writing);
+
+}  // namespace xbase

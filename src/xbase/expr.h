@@ -1,0 +1,64 @@
+// Key and FOR expressions of index tags: a parser and evaluator for the
+// xBase expressions real tags use.
+//
+// Text values inside an expression are bytes in the table's codepage, not
+// UTF-8: a key is built from the stored bytes, and UPPER()/LOWER() follow the
+// codepage's letters.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/codepage.h"
+#include "xbase/value.h"
+
+namespace xbase {
+
+// What an expression reads while it is evaluated.
+class ExprContext {
+ public:
+  virtual ~ExprContext() = default;
+  // The value of a field of the current record, text as stored bytes.
+  // `alias` is empty when the name is unqualified. Throws xbase::Error 12
+  // when there is no such field.
+  virtual Value field(std::string_view alias, std::string_view name) const = 0;
+  virtual bool deleted() const = 0;
+  virtual uint32_t recno() const = 0;
+  virtual const Codepage& codepage() const = 0;
+};
+
+class Expression {
+ public:
+  // Parses `text`; throws xbase::Error 10 (syntax error) naming the
+  // expression, or 1999 for a function this evaluator does not know.
+  static Expression parse(std::string_view text);
+
+  Expression();
+  ~Expression();
+  Expression(Expression&&) noexcept;
+  Expression& operator=(Expression&&) noexcept;
+  Expression(const Expression&);
+  Expression& operator=(const Expression&);
+
+  const std::string& text() const { return text_; }
+  Value evaluate(const ExprContext& ctx) const;
+  // Evaluates and requires a logical result (FOR clauses).
+  bool test(const ExprContext& ctx) const;
+  // Upper-cased names of the fields the expression reads.
+  std::vector<std::string> fieldNames() const;
+
+  struct Node;
+
+ private:
+  std::string text_;
+  std::shared_ptr<const Node> root_;
+};
+
+// xBase's STR(): right-aligned in `len` characters with `dec` decimals;
+// "*" repeated when the number does not fit.
+std::string xbaseStr(double value, int len = 10, int dec = 0);
+
+}  // namespace xbase

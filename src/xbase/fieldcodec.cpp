@@ -1,0 +1,190 @@
+#include "xbase/fieldcodec.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "xbase/error.h"
+#include "xbase/strings.h"
+
+namespace xbase {
+
+namespace {
+
+int32_t rdI32(const char* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(p[i]);
+  return static_cast<int32_t>(v);
+}
+int64_t rdI64(const char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(p[i]);
+  return static_cast<int64_t>(v);
+}
+void wrI32(char* p, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+void wrI64(char* p, int64_t v) {
+  auto u = static_cast<uint64_t>(v);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+double parseNumber(std::string_view s) {
+  s = trim(s);
+  if (s.empty()) return 0;
+  char buf[64];
+  size_t n = std::min(s.size(), sizeof buf - 1);
+  for (size_t i = 0; i < n; ++i) buf[i] = s[i] == ',' ? '.' : s[i];
+  buf[n] = 0;
+  char* end = nullptr;
+  double d = std::strtod(buf, &end);
+  if (end == buf || !std::isfinite(d)) return 0;  // "****" overflow marks and other junk read as 0
+  return d;
+}
+
+[[noreturn]] void mismatch(const FieldDef& f, const Value& v, const std::string& table) {
+  throw Error(kDataTypeMismatch,
+              std::string("field ") + f.name + " (type " + f.type + ") cannot take a " + typeName(v.type()) + " value",
+              table);
+}
+
+double numberOf(const FieldDef& f, const Value& v, const std::string& table) {
+  if (!v.isNumber()) mismatch(f, v, table);
+  double d = v.num();
+  if (!std::isfinite(d)) throw Error(kNumericOverflow, "field " + f.name + ": the value is not a finite number", table);
+  return d;
+}
+
+}  // namespace
+
+bool formatNumber(double v, int width, int decimals, std::string& out) {
+  char buf[400];
+  double scale = std::pow(10.0, decimals);
+  double r = std::round(v * scale) / scale;
+  if (r == 0) r = 0;  // no "-0.00"
+  int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, r);
+  if (n < 0 || n > width) return false;
+  out.assign(buf, static_cast<size_t>(n));
+  return true;
+}
+
+void encodeDateTime(int32_t jdn, int32_t ms, char* out8) {
+  wrI32(out8, jdn);
+  wrI32(out8 + 4, ms);
+}
+
+Value decodeField(const FieldDef& f, std::string_view b, size_t varLen, const Codepage& cp) {
+  switch (f.type) {
+    case 'C':
+    case 'V':
+    case 'Q': {
+      std::string_view used = b.substr(0, varLen);
+      if (f.binary() || f.type == 'Q') return Value::binary(std::string(used));
+      return Value::text(cp.toUtf8(used));
+    }
+    case 'N':
+    case 'F': return Value::number(parseNumber(b));
+    case 'L': {
+      char c = b[0];
+      return Value::logical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
+    }
+    case 'D': return Value::date(julianFromDtos(b));
+    case 'T': {
+      int32_t jdn = rdI32(b.data());
+      int32_t ms = rdI32(b.data() + 4);
+      if (b.substr(0, 8) == "        ") jdn = ms = 0;
+      if (jdn < 0 || ms < 0 || ms >= 86400000) jdn = ms = 0;
+      return Value::dateTime(jdn, ms);
+    }
+    case 'I': return Value::number(rdI32(b.data()));
+    case 'B': {
+      double d;
+      uint64_t u = static_cast<uint64_t>(rdI64(b.data()));
+      std::memcpy(&d, &u, 8);
+      return Value::number(d);
+    }
+    case 'Y': return Value::number(static_cast<double>(rdI64(b.data())) / 10000.0);
+    default: return Value::binary(std::string(b));
+  }
+}
+
+size_t encodeField(const FieldDef& f, const Value& v, char* out, const Codepage& cp, const std::string& table) {
+  switch (f.type) {
+    case 'C':
+    case 'V':
+    case 'Q': {
+      std::string bytes;
+      if (v.isText() && !f.binary() && f.type != 'Q')
+        bytes = cp.fromUtf8(v.str());
+      else if (v.isText() || v.isBinary())
+        bytes = v.str();
+      else
+        mismatch(f, v, table);
+      bool variable = f.type != 'C';
+      if (bytes.size() > f.width) {
+        // Trailing blanks beyond the width are padding; anything else would be lost.
+        if (variable || !trimRight(std::string_view(bytes).substr(f.width)).empty())
+          throw Error(kValueTooLong, "field " + f.name + " holds " + std::to_string(f.width) + " characters; the value has " +
+                                         std::to_string(bytes.size()), table);
+        bytes.resize(f.width);
+      }
+      char pad = (f.binary() || f.type == 'Q') ? '\0' : ' ';
+      std::memset(out, pad, f.width);
+      std::memcpy(out, bytes.data(), bytes.size());
+      return variable ? bytes.size() : f.width;
+    }
+    case 'N':
+    case 'F': {
+      double d = numberOf(f, v, table);
+      std::string s;
+      if (!formatNumber(d, f.width, f.decimals, s))
+        throw Error(kNumericOverflow, "field " + f.name + " (" + std::to_string(f.width) + "," +
+                                          std::to_string(f.decimals) + ") cannot hold " + v.debugString(), table);
+      std::memcpy(out, s.data(), f.width);
+      return f.width;
+    }
+    case 'L':
+      if (!v.isLogical()) mismatch(f, v, table);
+      out[0] = v.boolean() ? 'T' : 'F';
+      return 1;
+    case 'D': {
+      if (!v.isDate() && !v.isDateTime()) mismatch(f, v, table);
+      std::string s = dtos(v.julian());
+      std::memcpy(out, s.data(), 8);
+      return 8;
+    }
+    case 'T':
+      if (!v.isDate() && !v.isDateTime()) mismatch(f, v, table);
+      encodeDateTime(v.julian(), v.msecs(), out);
+      return 8;
+    case 'I': {
+      double d = numberOf(f, v, table);
+      double r = std::round(d);
+      if (r < -2147483648.0 || r > 2147483647.0)
+        throw Error(kNumericOverflow, "field " + f.name + " (integer) cannot hold " + v.debugString(), table);
+      wrI32(out, static_cast<int32_t>(r));
+      return 4;
+    }
+    case 'B': {
+      double d = numberOf(f, v, table);
+      uint64_t u;
+      std::memcpy(&u, &d, 8);
+      wrI64(out, static_cast<int64_t>(u));
+      return 8;
+    }
+    case 'Y': {
+      double d = numberOf(f, v, table);
+      double scaled = std::round(d * 10000.0);
+      if (std::fabs(scaled) >= 9.2e18)
+        throw Error(kNumericOverflow, "field " + f.name + " (currency) cannot hold " + v.debugString(), table);
+      wrI64(out, static_cast<int64_t>(scaled));
+      return 8;
+    }
+    default:
+      throw Error(kNotSupported, std::string("fields of type ") + f.type + " cannot be written", table);
+  }
+}
+
+}  // namespace xbase

@@ -1,0 +1,52 @@
+#include "xbase/strings.h"
+
+namespace xbase {
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view trimRight(std::string_view s, char c) {
+  while (!s.empty() && s.back() == c) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trimLeft(std::string_view s, char c) {
+  while (!s.empty() && s.front() == c) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view trim(std::string_view s) { return trimLeft(trimRight(s)); }
+
+bool textEquals(std::string_view left, std::string_view right, bool exact) {
+  if (exact) return trimRight(left) == trimRight(right);
+  if (left.size() < right.size()) {
+    // A shorter left side matches only when the rest of the right is blank,
+    // as when both are padded to the same width.
+    return right.substr(0, left.size()) == left && trimRight(right.substr(left.size())).empty();
+  }
+  return left.substr(0, right.size()) == right;
+}
+
+}  // namespace xbase

@@ -1,0 +1,506 @@
+#include "xbase/table.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "xbase/error.h"
+#include "xbase/fieldcodec.h"
+#include "xbase/strings.h"
+
+namespace xbase {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Lock scheme bases.
+constexpr uint64_t kCdxLockBase = 0x7FFFFFFE;
+constexpr uint64_t kCdxFilePool = 0x07FFFFFF;
+constexpr uint64_t kFoxLockBase = 0x40000000;
+constexpr uint64_t kFoxFilePool = 0x3FFFFFFD;
+
+// Holds the header lock for one append or header update.
+class HeaderLock {
+ public:
+  explicit HeaderLock(Table& t) : t_(t) {
+    if (!t_.lockHeader()) throw Error(kFileLocked, "table header is locked by another user", t_.name());
+  }
+  ~HeaderLock() { t_.unlockHeader(); }
+
+ private:
+  Table& t_;
+};
+
+}  // namespace
+
+Table::~Table() {
+  try {
+    if (modified_ && !readOnly_ && !temporary_) {
+      // Stamp the last-update date, as other engines do when a table they
+      // changed is closed.
+      if (lockHeader(200)) {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        uint8_t d[3] = {static_cast<uint8_t>(tm.tm_year), static_cast<uint8_t>(tm.tm_mon + 1),
+                        static_cast<uint8_t>(tm.tm_mday)};
+        file_.writeAt(1, d, 3);
+        unlockHeader();
+      }
+    }
+    unlockAll();
+  } catch (const Error&) {
+    // Closing must not throw; the data itself was written already.
+  }
+  memo_.reset();
+  file_.close();
+  if (temporary_) {
+    std::error_code ec;
+    fs::remove(path_, ec);
+    fs::path memo = path_;
+    memo.replace_extension(".fpt");
+    fs::remove(memo, ec);
+    fs::path cdx = path_;
+    cdx.replace_extension(".cdx");
+    fs::remove(cdx, ec);
+  }
+}
+
+std::unique_ptr<Table> Table::open(const fs::path& dbf, OpenOptions opts) {
+  fs::path p = resolveCase(dbf);
+  if (p.empty()) throw Error(kFileNotFound, "file does not exist", dbf.string());
+  std::unique_ptr<Table> t(new Table);
+  t->path_ = p;
+  t->name_ = p.string();
+  t->exclusive_ = opts.exclusive;
+  bool wantWrite = !opts.readOnly;
+  if (wantWrite) {
+    try {
+      t->file_ = File::open(p, File::Mode::ReadWrite);
+    } catch (const Error& e) {
+      if (e.code() != kAccessDenied && e.code() != kReadOnlyMedia) throw;
+      if (opts.exclusive) throw;
+      // Read-only media or a file without write permission: open for reading.
+      t->file_ = File::open(p, File::Mode::ReadOnly);
+      t->readOnly_ = true;
+    }
+  } else {
+    t->file_ = File::open(p, File::Mode::ReadOnly);
+    t->readOnly_ = true;
+  }
+  // Sharing mode: every user of the table holds a lock on one byte past the
+  // lock areas, shared for a shared open and exclusive for an exclusive one.
+  bool got;
+  if (opts.exclusive) {
+    got = t->file_.tryLock(kShareLockOffset, 1);
+  } else {
+    got = t->file_.tryLockShared(kShareLockOffset, 1);
+  }
+  if (!got) throw Error(kFileInUse, "file is in use by another user", t->name_);
+  t->loadHeader();
+  return t;
+}
+
+void Table::loadHeader() {
+  uint64_t size = file_.size();
+  uint8_t first[32];
+  if (file_.readSome(0, first, 32) < 32) throw Error(kNotATable, "file is too short to be a table", name_);
+  size_t hlen = headerLengthOf(first);
+  if (hlen < 33 || hlen > size) throw Error(kNotATable, "header length " + std::to_string(hlen) + " is outside the file", name_);
+  std::vector<uint8_t> buf(hlen);
+  file_.readAt(0, buf.data(), hlen);
+  header_ = parseHeader(buf.data(), buf.size(), size, name_);
+  codepage_ = &Codepage::fromMark(header_.codepageMark);
+  bool memoFields = std::any_of(header_.fields.begin(), header_.fields.end(), [](const FieldDef& f) {
+    return f.isMemo() || f.type == 'P';
+  });
+  if (header_.type == kDbase3 && memoFields)
+    throw Error(kNotATable, "table type 0x03 cannot have memo fields", name_);
+  if (memoFields) openMemo(false, 0);
+  // A count beyond the data present (a file cut short) is read as the
+  // records that are really there.
+  uint64_t room = (size - header_.headerLength) / header_.recordLength;
+  if (header_.recordCount > room) header_.recordCount = static_cast<uint32_t>(room);
+  ensureMapped(header_.headerLength + static_cast<uint64_t>(header_.recordCount) * header_.recordLength);
+}
+
+void Table::openMemo(bool create, uint16_t blockSize) {
+  bool dbt = header_.type == kDbase3Memo;
+  const char* ext = dbt ? ".dbt" : ".fpt";
+  fs::path stem = path_.stem();
+  fs::path dir = path_.parent_path();
+  if (create) {
+    memo_ = std::make_unique<MemoFile>(MemoFile::create(dir / (stem.string() + ".fpt"), blockSize));
+    return;
+  }
+  fs::path mp = findFile(dir, stem.string(), ext);
+  if (mp.empty()) throw Error(kMemoInvalid, "memo file is missing", (dir / (stem.string() + ext)).string());
+  memo_ = std::make_unique<MemoFile>(MemoFile::open(mp, dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt, !readOnly_));
+}
+
+std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<FieldSpec>& fields, CreateOptions opts) {
+  TableHeader h = buildHeader(opts.type, fields, opts.codepageMark);
+  std::unique_ptr<Table> t(new Table);
+  t->path_ = dbf;
+  t->name_ = dbf.string();
+  t->exclusive_ = true;
+  t->temporary_ = opts.temporary;
+  std::error_code ec;
+  for (const char* ext : {".cdx", ".fpt"}) {
+    fs::path other = dbf;
+    other.replace_extension(ext);
+    fs::remove(other, ec);
+  }
+  t->file_ = File::open(dbf, File::Mode::Create);
+  if (!t->file_.tryLock(kShareLockOffset, 1)) throw Error(kFileInUse, "file is in use by another user", t->name_);
+  h.recordCount = 0;
+  std::vector<uint8_t> bytes = serializeHeader(h);
+  bytes.push_back(0x1A);
+  t->file_.writeAt(0, bytes.data(), bytes.size());
+  t->header_ = h;
+  t->codepage_ = &Codepage::fromMark(h.codepageMark);
+  bool memoFields = std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.isMemo(); });
+  if (memoFields) t->openMemo(true, opts.memoBlockSize);
+  t->ensureMapped(h.headerLength);
+  return t;
+}
+
+int Table::fieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < header_.fields.size(); ++i)
+    if (iequals(header_.fields[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+void Table::setStructuralIndexFlag(bool on) {
+  checkWritable();
+  uint8_t flags = on ? (header_.flags | kHasStructuralIndex) : (header_.flags & ~kHasStructuralIndex);
+  if (flags == header_.flags) return;
+  HeaderLock lock(*this);
+  file_.writeAt(28, &flags, 1);
+  header_.flags = flags;
+}
+
+uint32_t Table::recordCount() {
+  uint8_t b[4];
+  file_.readAt(4, b, 4);
+  uint32_t count = le32(b);
+  if (count != header_.recordCount) {
+    uint64_t size = file_.size();
+    uint64_t room = size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+    if (count > room) count = static_cast<uint32_t>(room);
+    header_.recordCount = count;
+  }
+  return header_.recordCount;
+}
+
+void Table::ensureMapped(uint64_t end) {
+  if (end <= file_.mappedSize()) return;
+  // Map with room to grow, so a stream of appends does not remap each time.
+  uint64_t size = file_.size();
+  uint64_t want = std::min<uint64_t>(size, std::max<uint64_t>(end, file_.mappedSize() * 2));
+  if (want >= end) file_.remap(want);
+}
+
+void Table::readRecord(uint32_t recno, std::string& rec) {
+  if (recno < 1 || recno > header_.recordCount) {
+    if (recno >= 1) recordCount();
+    if (recno < 1 || recno > header_.recordCount)
+      throw Error(kRecordOutOfRange, "record " + std::to_string(recno) + " is out of range", name_);
+  }
+  uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+  rec.resize(header_.recordLength);
+  ensureMapped(off + header_.recordLength);
+  if (off + header_.recordLength <= file_.mappedSize()) {
+    std::memcpy(rec.data(), file_.map() + off, header_.recordLength);
+  } else {
+    file_.readAt(off, rec.data(), header_.recordLength);
+  }
+}
+
+std::string Table::blankRecord() const {
+  std::string rec(header_.recordLength, ' ');
+  for (const auto& f : header_.allFields) {
+    bool zero = f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
+                f.type == 'Q' || (header_.memoPointersBinary() && f.isMemo()) ||
+                (f.type == 'V' && f.binary());
+    if (zero) std::memset(rec.data() + f.offset, 0, f.width);
+  }
+  // A new record's nullable fields start out null, as in Visual FoxPro.
+  std::string r = rec;
+  for (const auto& f : header_.fields)
+    if (f.nullBit >= 0) setNullBit(r, f.nullBit, true);
+  return r;
+}
+
+bool Table::nullBit(const std::string& rec, int bit) const {
+  const FieldDef* nf = header_.nullFlags();
+  if (!nf || bit < 0) return false;
+  return (static_cast<uint8_t>(rec[nf->offset + bit / 8]) >> (bit % 8)) & 1;
+}
+
+void Table::setNullBit(std::string& rec, int bit, bool on) const {
+  const FieldDef* nf = header_.nullFlags();
+  if (!nf || bit < 0) return;
+  auto& byte = reinterpret_cast<uint8_t&>(rec[nf->offset + bit / 8]);
+  if (on)
+    byte = static_cast<uint8_t>(byte | (1u << (bit % 8)));
+  else
+    byte = static_cast<uint8_t>(byte & ~(1u << (bit % 8)));
+}
+
+bool Table::isNull(const std::string& rec, int field) const {
+  return nullBit(rec, header_.fields.at(static_cast<size_t>(field)).nullBit);
+}
+
+std::string_view Table::rawField(const std::string& rec, int field) const {
+  const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+  return std::string_view(rec).substr(f.offset, f.width);
+}
+
+uint32_t Table::memoPointer(const std::string& rec, const FieldDef& f) const {
+  const auto* p = reinterpret_cast<const uint8_t*>(rec.data() + f.offset);
+  if (header_.memoPointersBinary() && f.width == 4) return le32(p);
+  uint32_t v = 0;
+  for (int i = 0; i < f.width; ++i) {
+    char c = static_cast<char>(p[i]);
+    if (c >= '0' && c <= '9') v = v * 10 + static_cast<uint32_t>(c - '0');
+    else if (c != ' ' && c != 0) return 0;
+  }
+  return v;
+}
+
+void Table::setMemoPointer(std::string& rec, const FieldDef& f, uint32_t block) const {
+  char* p = rec.data() + f.offset;
+  if (header_.memoPointersBinary() && f.width == 4) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((block >> (8 * i)) & 0xFF);
+    return;
+  }
+  std::memset(p, ' ', f.width);
+  if (block == 0) return;
+  std::string s = std::to_string(block);
+  if (s.size() > f.width) throw Error(kErrorWriting, "memo pointer does not fit its field", name_);
+  std::memcpy(p + f.width - s.size(), s.data(), s.size());
+}
+
+Value Table::getValue(const std::string& rec, int field) const {
+  const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+  if (f.nullBit >= 0 && nullBit(rec, f.nullBit)) return Value::null();
+  if (f.isMemo() || f.type == 'P' || (f.type == 'B' && !header_.isVfp())) {
+    uint32_t block = memoPointer(rec, f);
+    if (block == 0) return (f.type == 'M' && !f.binary()) ? Value::text({}) : Value::binary({});
+    if (!memo_) throw Error(kMemoInvalid, "memo file is missing", name_);
+    std::string data = memo_->read(block);
+    if (f.type == 'M' && !f.binary()) return Value::text(codepage_->toUtf8(data));
+    return Value::binary(std::move(data));
+  }
+  size_t varLen = f.width;
+  if (f.varBit >= 0 && nullBit(rec, f.varBit)) varLen = std::min<size_t>(static_cast<uint8_t>(rec[f.offset + f.width - 1]), f.width);
+  return decodeField(f, std::string_view(rec).substr(f.offset, f.width), varLen, *codepage_);
+}
+
+void Table::setValue(std::string& rec, int field, const Value& v) {
+  const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+  if (v.isNull()) {
+    if (f.nullBit < 0) throw Error(kDataTypeMismatch, "field " + f.name + " does not accept null values", name_);
+    setNullBit(rec, f.nullBit, true);
+    return;
+  }
+  if (f.isMemo() || f.type == 'P' || (f.type == 'B' && !header_.isVfp())) {
+    bool textMemo = f.type == 'M';
+    if (!(v.isText() || v.isBinary()))
+      throw Error(kDataTypeMismatch, "field " + f.name + " needs a text value, not " + typeName(v.type()), name_);
+    if (!memo_) throw Error(kMemoInvalid, "memo file is missing", name_);
+    checkWritable();
+    std::string data = (textMemo && v.isText() && !f.binary()) ? codepage_->fromUtf8(v.str()) : v.str();
+    uint32_t block = memo_->write(memoPointer(rec, f), data, textMemo ? MemoFile::kText : MemoFile::kPicture);
+    setMemoPointer(rec, f, block);
+    if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
+    return;
+  }
+  size_t len = encodeField(f, v, rec.data() + f.offset, *codepage_, name_);
+  if (f.varBit >= 0) {
+    bool shorter = len < f.width;
+    setNullBit(rec, f.varBit, shorter);
+    if (shorter) rec[f.offset + f.width - 1] = static_cast<char>(len);
+  }
+  if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
+}
+
+void Table::checkWritable() const {
+  if (readOnly_) throw Error(kReadOnlyMedia, "table is read-only", name_);
+}
+
+void Table::writeHeaderCountAndDate(uint32_t count) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  uint8_t b[7] = {static_cast<uint8_t>(tm.tm_year), static_cast<uint8_t>(tm.tm_mon + 1),
+                  static_cast<uint8_t>(tm.tm_mday), static_cast<uint8_t>(count & 0xFF),
+                  static_cast<uint8_t>((count >> 8) & 0xFF), static_cast<uint8_t>((count >> 16) & 0xFF),
+                  static_cast<uint8_t>((count >> 24) & 0xFF)};
+  file_.writeAt(1, b, 7);
+  header_.year = 1900 + tm.tm_year;
+  header_.month = tm.tm_mon + 1;
+  header_.day = tm.tm_mday;
+}
+
+void Table::writeRecord(uint32_t recno, const std::string& rec) {
+  checkWritable();
+  if (rec.size() != header_.recordLength) throw Error(kErrorWriting, "record has the wrong length", name_);
+  if (recno < 1 || recno > header_.recordCount) {
+    recordCount();
+    if (recno < 1 || recno > header_.recordCount)
+      throw Error(kRecordOutOfRange, "record " + std::to_string(recno) + " is out of range", name_);
+  }
+  bool ownLock = !fileLocked_ && !exclusive_ && !recordLockedByUs(recno);
+  if (ownLock && !lockRecord(recno))
+    throw Error(kRecordLocked, "record " + std::to_string(recno) + " is in use by another user", name_);
+  try {
+    if (indexes_) {
+      indexes_->checkWritable(*this);
+      std::string old;
+      readRecord(recno, old);
+      uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+      indexes_->recordChanged(*this, recno, old, rec);
+      file_.writeAt(off, rec.data(), rec.size());
+    } else {
+      uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+      file_.writeAt(off, rec.data(), rec.size());
+    }
+    modified_ = true;
+  } catch (...) {
+    if (ownLock) unlockRecord(recno);
+    throw;
+  }
+  if (ownLock) unlockRecord(recno);
+}
+
+uint32_t Table::appendRecord(const std::string& rec) {
+  checkWritable();
+  if (rec.size() != header_.recordLength) throw Error(kErrorWriting, "record has the wrong length", name_);
+  if (indexes_) indexes_->checkWritable(*this);
+  HeaderLock lock(*this);
+  // Another program may have appended since we last looked.
+  uint8_t b[4];
+  file_.readAt(4, b, 4);
+  uint32_t count = le32(b);
+  uint64_t size = file_.size();
+  uint64_t room = size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+  if (count > room) count = static_cast<uint32_t>(room);
+  if (count == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
+  uint32_t recno = count + 1;
+  uint64_t off = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
+  if (indexes_) indexes_->recordAppended(*this, recno, rec);
+  std::string out = rec;
+  out.push_back(0x1A);
+  // The record first, then the count: a crash in between loses only this row.
+  file_.writeAt(off, out.data(), out.size());
+  writeHeaderCountAndDate(recno);
+  header_.recordCount = recno;
+  modified_ = true;
+  return recno;
+}
+
+void Table::truncateRecords(uint32_t count) {
+  checkWritable();
+  if (!exclusive_) throw Error(kFileInUse, "table must be open exclusively", name_);
+  HeaderLock lock(*this);
+  uint64_t end = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
+  uint8_t eof = 0x1A;
+  file_.remap(0);
+  file_.truncate(end);
+  file_.writeAt(end, &eof, 1);
+  writeHeaderCountAndDate(count);
+  header_.recordCount = count;
+  modified_ = true;
+}
+
+Table::LockRange Table::headerLockRange() const {
+  if (hasStructuralIndexFlag()) return {kCdxLockBase, 1};
+  return {kFoxLockBase, 1};
+}
+
+Table::LockRange Table::recordLockRange(uint32_t recno) const {
+  if (hasStructuralIndexFlag()) return {kCdxLockBase - recno, 1};
+  return {kFoxLockBase + header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength, 1};
+}
+
+Table::LockRange Table::fileLockRange() const {
+  if (hasStructuralIndexFlag()) return {kCdxLockBase - kCdxFilePool, kCdxFilePool};
+  return {kFoxLockBase + 1, kFoxFilePool};
+}
+
+bool Table::lockRecord(uint32_t recno, int timeoutMs) {
+  if (exclusive_ || fileLocked_ || recordLockedByUs(recno)) return true;
+  LockRange r = recordLockRange(recno);
+  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
+  lockedRecords_.push_back(recno);
+  return true;
+}
+
+void Table::unlockRecord(uint32_t recno) {
+  auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), recno);
+  if (it == lockedRecords_.end()) return;
+  LockRange r = recordLockRange(recno);
+  file_.unlock(r.offset, r.length);
+  lockedRecords_.erase(it);
+}
+
+bool Table::recordLockedByUs(uint32_t recno) const {
+  return std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end();
+}
+
+bool Table::lockFile(int timeoutMs) {
+  if (fileLocked_ || exclusive_) {
+    fileLocked_ = true;
+    return true;
+  }
+  // Our own record locks fall inside the file range; give them up first.
+  while (!lockedRecords_.empty()) unlockRecord(lockedRecords_.back());
+  LockRange r = fileLockRange();
+  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
+  fileLocked_ = true;
+  return true;
+}
+
+void Table::unlockFile() {
+  if (!fileLocked_) return;
+  fileLocked_ = false;
+  if (exclusive_) return;
+  LockRange r = fileLockRange();
+  file_.unlock(r.offset, r.length);
+}
+
+void Table::unlockAll() {
+  while (!lockedRecords_.empty()) unlockRecord(lockedRecords_.back());
+  unlockFile();
+}
+
+bool Table::lockHeader(int timeoutMs) {
+  if (headerLocks_ > 0 || exclusive_) {
+    ++headerLocks_;
+    return true;
+  }
+  LockRange r = headerLockRange();
+  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
+  ++headerLocks_;
+  return true;
+}
+
+void Table::unlockHeader() {
+  if (headerLocks_ == 0) return;
+  if (--headerLocks_ > 0 || exclusive_) return;
+  LockRange r = headerLockRange();
+  file_.unlock(r.offset, r.length);
+}
+
+}  // namespace xbase

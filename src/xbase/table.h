@@ -1,0 +1,155 @@
+// One open .dbf table with its memo file: header, record I/O, field codec
+// and the locks that CDX-family xBase engines share.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/codepage.h"
+#include "xbase/file.h"
+#include "xbase/header.h"
+#include "xbase/memo.h"
+#include "xbase/value.h"
+
+namespace xbase {
+
+class Table;
+
+// Keeps indexes current as records change. The table calls it while it holds
+// the header lock (append) or the record's lock (update).
+class IndexMaintainer {
+ public:
+  virtual ~IndexMaintainer() = default;
+  // Throws xbase::Error when the indexes cannot be kept current (for example
+  // a tag whose expression cannot be evaluated), before anything is written.
+  virtual void checkWritable(const Table& table) = 0;
+  virtual void recordAppended(const Table& table, uint32_t recno, const std::string& rec) = 0;
+  virtual void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec,
+                             const std::string& newRec) = 0;
+};
+
+struct OpenOptions {
+  bool exclusive = false;
+  bool readOnly = false;
+};
+
+struct CreateOptions {
+  uint8_t type = kVfp;
+  uint8_t codepageMark = 0x03;  // Windows ANSI 1252
+  uint16_t memoBlockSize = 64;
+  bool temporary = false;       // the files are removed when the table closes
+};
+
+class Table {
+ public:
+  static std::unique_ptr<Table> open(const std::filesystem::path& dbf, OpenOptions opts = {});
+  // Creates the table anew (replacing any file of that name) and opens it
+  // exclusively.
+  static std::unique_ptr<Table> create(const std::filesystem::path& dbf, const std::vector<FieldSpec>& fields,
+                                       CreateOptions opts = {});
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  const std::string& name() const { return name_; }  // file name for messages
+  const TableHeader& header() const { return header_; }
+  const std::vector<FieldDef>& fields() const { return header_.fields; }
+  int fieldIndex(std::string_view name) const;  // -1 when absent
+  const FieldDef& field(int index) const { return header_.fields.at(static_cast<size_t>(index)); }
+  const Codepage& codepage() const { return *codepage_; }
+  bool readOnly() const { return readOnly_; }
+  bool exclusive() const { return exclusive_; }
+  bool temporary() const { return temporary_; }
+  bool hasStructuralIndexFlag() const { return header_.flags & kHasStructuralIndex; }
+  // Sets or clears the structural-index flag in the header.
+  void setStructuralIndexFlag(bool on);
+
+  // The number of records, read afresh from the header so that rows other
+  // programs appended are seen.
+  uint32_t recordCount();
+  // The count as last read, without touching the file.
+  uint32_t knownRecordCount() const { return header_.recordCount; }
+
+  // Raw record bytes (deletion mark first). Throws 5 when out of range.
+  void readRecord(uint32_t recno, std::string& rec);
+  std::string blankRecord() const;
+  static bool isDeleted(const std::string& rec) { return !rec.empty() && rec[0] == '*'; }
+  static void setDeleted(std::string& rec, bool deleted) { rec[0] = deleted ? '*' : ' '; }
+
+  // Field codec. get decodes (reading memos); set encodes, writing a memo
+  // value to the memo file at once. Errors: 9 type mismatch, 39 a number
+  // that does not fit, 1732 a text longer than the field.
+  Value getValue(const std::string& rec, int field) const;
+  void setValue(std::string& rec, int field, const Value& v);
+  // The stored bytes of a field, as an index key sees them.
+  std::string_view rawField(const std::string& rec, int field) const;
+  bool isNull(const std::string& rec, int field) const;
+
+  // Writes record `recno`, taking its lock for the write unless it is held.
+  void writeRecord(uint32_t recno, const std::string& rec);
+  // Appends under the header lock; returns the new record number.
+  uint32_t appendRecord(const std::string& rec);
+
+  // Locks. Each retries for `timeoutMs` and reports whether it got the lock.
+  bool lockRecord(uint32_t recno, int timeoutMs = kDefaultLockWaitMs);
+  void unlockRecord(uint32_t recno);
+  bool recordLockedByUs(uint32_t recno) const;
+  bool lockFile(int timeoutMs = kDefaultLockWaitMs);
+  void unlockFile();
+  bool fileLockedByUs() const { return fileLocked_; }
+  void unlockAll();
+  bool lockHeader(int timeoutMs = kDefaultLockWaitMs);
+  void unlockHeader();
+
+  // Byte ranges of the lock scheme (exposed for tests and FORMAT.md).
+  struct LockRange { uint64_t offset; uint64_t length; };
+  LockRange headerLockRange() const;
+  LockRange recordLockRange(uint32_t recno) const;
+  LockRange fileLockRange() const;
+
+  void setIndexMaintainer(IndexMaintainer* m) { indexes_ = m; }
+  IndexMaintainer* indexMaintainer() const { return indexes_; }
+
+  // Rewrites the whole data area (for ZAP/PACK style rebuilds in exclusive use).
+  void truncateRecords(uint32_t count);
+
+  bool hasMemoFile() const { return memo_ != nullptr; }
+  MemoFile* memoFile() { return memo_.get(); }
+
+  static constexpr int kDefaultLockWaitMs = 3000;
+  static constexpr uint64_t kShareLockOffset = 0x7FFFFFFF;
+
+ private:
+  Table() = default;
+  void loadHeader();
+  void openMemo(bool create, uint16_t blockSize);
+  void ensureMapped(uint64_t end);
+  void writeHeaderCountAndDate(uint32_t count);
+  void checkWritable() const;
+  uint32_t memoPointer(const std::string& rec, const FieldDef& f) const;
+  void setMemoPointer(std::string& rec, const FieldDef& f, uint32_t block) const;
+  void setNullBit(std::string& rec, int bit, bool on) const;
+  bool nullBit(const std::string& rec, int bit) const;
+
+  std::filesystem::path path_;
+  std::string name_;
+  File file_;
+  TableHeader header_;
+  const Codepage* codepage_ = nullptr;
+  std::unique_ptr<MemoFile> memo_;
+  bool readOnly_ = false;
+  bool exclusive_ = false;
+  bool temporary_ = false;
+  bool modified_ = false;
+  bool fileLocked_ = false;
+  int headerLocks_ = 0;
+  std::vector<uint32_t> lockedRecords_;
+  IndexMaintainer* indexes_ = nullptr;
+};
+
+}  // namespace xbase

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "xbase/codepage.h"
+#include "xbase/error.h"
+#include "xbase/strings.h"
+#include "xbase/table.h"
+#include "testutil.h"
+
+using namespace xbase;
+using testutil::TempDir;
+
+namespace {
+
+std::vector<FieldSpec> allTypes() {
+  return {
+      {"NAME", 'C', 12},          {"QTY", 'N', 8, 2},        {"RATIO", 'F', 10, 3},
+      {"OK", 'L'},                {"BORN", 'D'},             {"STAMP", 'T'},
+      {"COUNT", 'I'},             {"REAL", 'B', 0, 4},       {"PRICE", 'Y'},
+      {"NOTES", 'M'},             {"BLOB", 'W'},             {"SHORT", 'V', 10},
+      {"RAW", 'Q', 6},            {"MAYBE", 'N', 5, 0, true}, {"CODE", 'C', 4, 0, false, true},
+  };
+}
+
+Value field(Table& t, uint32_t recno, const char* name) {
+  std::string rec;
+  t.readRecord(recno, rec);
+  return t.getValue(rec, t.fieldIndex(name));
+}
+
+}  // namespace
+
+TEST(Table, EveryFieldTypeSurvivesAReopen) {
+  TempDir dir;
+  auto path = dir / "all.dbf";
+  int32_t born = julianDay(1987, 6, 5);
+  {
+    auto t = Table::create(path, allTypes());
+    EXPECT_EQ(t->header().type, kVfpVarchar);  // varchar fields need 0x32
+    std::string rec = t->blankRecord();
+    auto set = [&](const char* n, Value v) { t->setValue(rec, t->fieldIndex(n), v); };
+    set("NAME", Value::text("Café ½"));
+    set("QTY", Value::number(-12.345));
+    set("RATIO", Value::number(3.14159));
+    set("OK", Value::logical(true));
+    set("BORN", Value::date(born));
+    set("STAMP", Value::dateTime(born, 13 * 3600000 + 5 * 60000 + 7000));
+    set("COUNT", Value::number(-123456));
+    set("REAL", Value::number(2.5e-7));
+    set("PRICE", Value::number(1234.5678));
+    set("NOTES", Value::text(std::string("line one\r\nline two ¾ ") + std::string(300, 'x')));
+    set("BLOB", Value::binary(std::string("\x00\x01\xFF", 3)));
+    set("SHORT", Value::text("abc"));
+    set("RAW", Value::binary("\x01\x02"));
+    set("CODE", Value::binary(std::string("AB\x00\x01", 4)));
+    EXPECT_EQ(t->appendRecord(rec), 1u);
+    EXPECT_EQ(t->appendRecord(t->blankRecord()), 2u);
+  }
+  auto t = Table::open(path);
+  ASSERT_EQ(t->recordCount(), 2u);
+  EXPECT_EQ(field(*t, 1, "NAME"), Value::text("Café ½      "));
+  EXPECT_EQ(field(*t, 1, "QTY"), Value::number(-12.35));  // two decimals, rounded half away from zero
+  EXPECT_EQ(field(*t, 1, "RATIO"), Value::number(3.142));
+  EXPECT_EQ(field(*t, 1, "OK"), Value::logical(true));
+  EXPECT_EQ(field(*t, 1, "BORN"), Value::date(born));
+  EXPECT_EQ(field(*t, 1, "STAMP"), Value::dateTime(born, 47107000));
+  EXPECT_EQ(field(*t, 1, "COUNT"), Value::number(-123456));
+  EXPECT_EQ(field(*t, 1, "REAL"), Value::number(2.5e-7));
+  EXPECT_EQ(field(*t, 1, "PRICE"), Value::number(1234.5678));
+  EXPECT_EQ(field(*t, 1, "NOTES"), Value::text(std::string("line one\r\nline two ¾ ") + std::string(300, 'x')));
+  EXPECT_EQ(field(*t, 1, "BLOB"), Value::binary(std::string("\x00\x01\xFF", 3)));
+  EXPECT_EQ(field(*t, 1, "SHORT"), Value::text("abc"));
+  EXPECT_EQ(field(*t, 1, "RAW"), Value::binary("\x01\x02"));
+  EXPECT_EQ(field(*t, 1, "CODE"), Value::binary(std::string("AB\x00\x01", 4)));
+  EXPECT_TRUE(field(*t, 1, "MAYBE").isNull());
+  // A blank record: empty values, nullable fields null.
+  EXPECT_EQ(field(*t, 2, "NAME"), Value::text(std::string(12, ' ')));
+  EXPECT_EQ(field(*t, 2, "BORN"), Value::date(0));
+  EXPECT_EQ(field(*t, 2, "NOTES"), Value::text(""));
+  EXPECT_TRUE(field(*t, 2, "MAYBE").isNull());
+}
+
+TEST(Table, NumbersAreStoredAsXbaseWritesThem) {
+  TempDir dir;
+  auto t = Table::create(dir / "n.dbf", {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}});
+  std::string rec = t->blankRecord();
+  t->setValue(rec, 0, Value::number(12.5));
+  t->setValue(rec, 1, Value::number(-7));
+  EXPECT_EQ(t->rawField(rec, 0), "   12.50");
+  EXPECT_EQ(t->rawField(rec, 1), " -7");
+  t->setValue(rec, 1, Value::number(999));
+  EXPECT_EQ(t->rawField(rec, 1), "999");
+  struct Case { int field; double value; };
+  for (Case c : {Case{1, 1000}, Case{1, -100}, Case{0, 123456.7}, Case{0, 1e300}}) {
+    try {
+      t->setValue(rec, c.field, Value::number(c.value));
+      ADD_FAILURE() << "no error for " << c.value;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), kNumericOverflow) << c.value;
+    }
+  }
+  EXPECT_EQ(t->rawField(rec, 1), "999");  // a refused value leaves the field as it was
+}
+
+TEST(Table, RefusesValuesThatWouldBeLost) {
+  TempDir dir;
+  auto t = Table::create(dir / "c.dbf", {{"NAME", 'C', 4}, {"D", 'D'}, {"I", 'I'}});
+  std::string rec = t->blankRecord();
+  t->setValue(rec, 0, Value::text("abcd    "));  // trailing blanks are padding
+  EXPECT_EQ(t->rawField(rec, 0), "abcd");
+  EXPECT_THROW(t->setValue(rec, 0, Value::text("abcde")), Error);
+  EXPECT_THROW(t->setValue(rec, 1, Value::text("20200101")), Error);
+  EXPECT_THROW(t->setValue(rec, 2, Value::number(3e9)), Error);
+  EXPECT_THROW(t->setValue(rec, 2, Value::null()), Error);  // not nullable
+}
+
+TEST(Table, MemoRewrittenInPlaceWhenItFitsElseAppended) {
+  TempDir dir;
+  auto t = Table::create(dir / "m.dbf", {{"NOTES", 'M'}});
+  std::string rec = t->blankRecord();
+  t->setValue(rec, 0, Value::text(std::string(100, 'a')));  // 108 bytes: two 64-byte blocks
+  uint32_t recno = t->appendRecord(rec);
+  auto fpt = dir / "m.fpt";
+  auto sizeAfterFirst = std::filesystem::file_size(fpt);
+  auto pointer = [&] {
+    std::string r;
+    t->readRecord(recno, r);
+    uint32_t p;
+    std::memcpy(&p, r.data() + 1, 4);
+    return p;
+  };
+  uint32_t first = pointer();
+  EXPECT_EQ(first, 8u);  // the 512-byte header holds blocks 0-7
+  t->readRecord(recno, rec);
+  t->setValue(rec, 0, Value::text(std::string(120, 'b')));  // still fits two blocks
+  t->writeRecord(recno, rec);
+  EXPECT_EQ(pointer(), first);
+  EXPECT_EQ(std::filesystem::file_size(fpt), sizeAfterFirst);
+  t->readRecord(recno, rec);
+  t->setValue(rec, 0, Value::text(std::string(200, 'c')));  // needs four blocks: new ones at the end
+  t->writeRecord(recno, rec);
+  EXPECT_EQ(pointer(), first + 2);
+  EXPECT_EQ(t->getValue(rec, 0).str(), std::string(200, 'c'));
+  // The old blocks were left as they were.
+  std::string bytes = testutil::readFile(fpt);
+  EXPECT_EQ(bytes.substr(first * 64 + 8, 120), std::string(120, 'b'));
+}
+
+TEST(Table, OpensByBareNameWhateverTheCaseOnDisk) {
+  TempDir dir;
+  Table::create(dir / "GENSTRU.DBF", {{"A", 'C', 1}, {"N", 'M'}}).reset();
+  std::filesystem::rename(dir / "GENSTRU.fpt", dir / "GENSTRU.FPT");
+  auto t = Table::open(dir / "genstru.dbf");
+  EXPECT_EQ(t->path().filename(), "GENSTRU.DBF");
+  EXPECT_TRUE(t->hasMemoFile());
+}
+
+TEST(Table, SeesRecordsAppendedThroughAnotherHandle) {
+  TempDir dir;
+  Table::create(dir / "s.dbf", {{"A", 'N', 5}}).reset();
+  auto reader = Table::open(dir / "s.dbf");
+  auto writer = Table::open(dir / "s.dbf");
+  EXPECT_EQ(reader->recordCount(), 0u);
+  std::string rec = writer->blankRecord();
+  for (int i = 1; i <= 3; ++i) {
+    writer->setValue(rec, 0, Value::number(i));
+    writer->appendRecord(rec);
+  }
+  EXPECT_EQ(reader->recordCount(), 3u);
+  std::string got;
+  reader->readRecord(3, got);
+  EXPECT_EQ(reader->getValue(got, 0), Value::number(3));
+  EXPECT_THROW(reader->readRecord(4, got), Error);
+}
+
+TEST(Table, ReadOnlyOpenRefusesWrites) {
+  TempDir dir;
+  Table::create(dir / "r.dbf", {{"A", 'C', 3}}).reset();
+  auto t = Table::open(dir / "r.dbf", {false, true});
+  EXPECT_TRUE(t->readOnly());
+  try {
+    t->appendRecord(t->blankRecord());
+    FAIL() << "append on a read-only table";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), kReadOnlyMedia);
+  }
+}
+
+TEST(Table, LockSchemeFollowsTheStructuralFlag) {
+  TempDir dir;
+  auto t = Table::create(dir / "l.dbf", {{"A", 'C', 10}});
+  uint32_t hl = t->header().headerLength;
+  EXPECT_EQ(t->headerLockRange().offset, 0x40000000u);
+  EXPECT_EQ(t->recordLockRange(3).offset, 0x40000000u + hl + 2 * 11);
+  EXPECT_EQ(t->fileLockRange().offset, 0x40000001u);
+  EXPECT_EQ(t->fileLockRange().length, 0x3FFFFFFDu);
+  t->setStructuralIndexFlag(true);
+  EXPECT_EQ(t->headerLockRange().offset, 0x7FFFFFFEu);
+  EXPECT_EQ(t->recordLockRange(3).offset, 0x7FFFFFFEu - 3);
+  EXPECT_EQ(t->fileLockRange().offset, 0x7FFFFFFEu - 0x07FFFFFFu);
+  EXPECT_EQ(t->fileLockRange().length, 0x07FFFFFFu);
+}
+
+// Malformed files give a clear error naming the file, never a crash.
+TEST(Table, MalformedFilesAreRefused) {
+  TempDir dir;
+  Table::create(dir / "good.dbf", {{"A", 'C', 5}, {"N", 'M'}}).reset();
+  {
+    auto t = Table::open(dir / "good.dbf");
+    std::string rec = t->blankRecord();
+    t->setValue(rec, 1, Value::text("memo"));
+    t->appendRecord(rec);
+  }
+  const std::string good = testutil::readFile(dir / "good.dbf");
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> damage;
+    int code;
+  };
+  auto put16 = [](std::string s, size_t at, int v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+    return s;
+  };
+  std::vector<Case> cases = {
+      {"truncated", [](std::string s) { return s.substr(0, 20); }, kNotATable},
+      {"header length past the end", [&](std::string s) { return put16(s, 8, 60000); }, kNotATable},
+      {"record length wrong", [&](std::string s) { return put16(s, 10, 7); }, kNotATable},
+      {"no terminator", [](std::string s) { s[32 + 64] = 'X'; s[32 + 64 + 1] = 'Y'; return s.substr(0, 32 + 64 + 2 + 263); }, kNotATable},
+      {"unknown type byte", [](std::string s) { s[0] = 0x7B; return s; }, kNotATable},
+      {"unknown field type", [](std::string s) { s[32 + 11] = 'Z'; return s; }, kNotATable},
+      {"memo field of wrong width", [](std::string s) { s[64 + 16] = 9; return s; }, kNotATable},
+  };
+  for (const auto& c : cases) {
+    testutil::writeFile(dir / "bad.dbf", c.damage(good));
+    try {
+      auto t = Table::open(dir / "bad.dbf");
+      std::string rec;
+      for (uint32_t r = 1; r <= t->recordCount(); ++r) {
+        t->readRecord(r, rec);
+        for (size_t f = 0; f < t->fields().size(); ++f) t->getValue(rec, static_cast<int>(f));
+      }
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), c.code) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("bad.dbf"), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST(Table, BadMemoPointersAndMissingMemoFiles) {
+  TempDir dir;
+  {
+    auto t = Table::create(dir / "m.dbf", {{"N", 'M'}});
+    std::string rec = t->blankRecord();
+    t->setValue(rec, 0, Value::text("hello"));
+    t->appendRecord(rec);
+    uint32_t far = 999999;
+    std::memcpy(rec.data() + 1, &far, 4);
+    t->appendRecord(rec);
+  }
+  auto t = Table::open(dir / "m.dbf");
+  std::string rec;
+  t->readRecord(2, rec);
+  try {
+    t->getValue(rec, 0);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), kMemoInvalid);
+  }
+  // A memo length that runs past the end of the file.
+  std::string fpt = testutil::readFile(dir / "m.fpt");
+  fpt[8 * 64 + 4] = 0x10;
+  testutil::writeFile(dir / "m.fpt", fpt);
+  t->readRecord(1, rec);
+  EXPECT_THROW(t->getValue(rec, 0), Error);
+  t.reset();
+  std::filesystem::remove(dir / "m.fpt");
+  try {
+    Table::open(dir / "m.dbf");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), kMemoInvalid);
+  }
+}
+
+TEST(Codepage, ConvertsEachSupportedCodepage) {
+  struct Case { uint8_t mark; int number; uint8_t byte; const char* utf8; };
+  for (Case c : {Case{0x00, 1252, 0xBD, "½"}, Case{0x03, 1252, 0xBC, "¼"}, Case{0x03, 1252, 0xBE, "¾"},
+                 Case{0x03, 1252, 0x80, "€"}, Case{0x01, 437, 0x82, "é"}, Case{0x02, 850, 0x9B, "ø"},
+                 Case{0x64, 852, 0xA5, "ą"}, Case{0xC8, 1250, 0x8A, "Š"}, Case{0xC9, 1251, 0xC0, "А"}}) {
+    const Codepage& cp = Codepage::fromMark(c.mark);
+    EXPECT_EQ(cp.number(), c.number);
+    std::string byte(1, static_cast<char>(c.byte));
+    EXPECT_EQ(cp.toUtf8(byte), c.utf8) << c.number;
+    EXPECT_EQ(cp.fromUtf8(c.utf8), byte) << c.number;
+  }
+  const Codepage& w = Codepage::fromMark(0x03);
+  EXPECT_EQ(w.upperBytes("caf\xE9"), "CAF\xC9");
+  EXPECT_EQ(w.lowerBytes("\xC9T\xC9"), "\xE9t\xE9");
+  std::string out;
+  EXPECT_FALSE(w.fromUtf8Exact("日", out));  // not in 1252
+  EXPECT_EQ(out, "?");
+}
+
+TEST(TextComparison, PrefixByDefaultExactOnRequest) {
+  struct Case { const char* l; const char* r; bool prefix; bool exact; };
+  for (Case c : {Case{"ABCD", "AB", true, false}, Case{"AB", "ABCD", false, false}, Case{"AB  ", "AB", true, true},
+                 Case{"AB", "AB  ", true, true}, Case{"AB", "", true, false}, Case{"ab", "AB", false, false}}) {
+    EXPECT_EQ(textEquals(c.l, c.r, false), c.prefix) << c.l << "|" << c.r;
+    EXPECT_EQ(textEquals(c.l, c.r, true), c.exact) << c.l << "|" << c.r;
+  }
+}
