@@ -57,6 +57,10 @@ class StructuralIndex : public IndexMaintainer {
   IndexPosition last(int tag);
   IndexPosition next(int tag, const IndexPosition& from);
   IndexPosition prev(int tag, const IndexPosition& from);
+  // The same steps in place, reusing the key's storage (for scans). Return
+  // pos.valid afterwards.
+  bool moveNext(int tag, IndexPosition& pos);
+  bool movePrev(int tag, IndexPosition& pos);
   // The first entry, in tag order, whose key is at or after `key`; `key` may
   // be shorter than the key length (a leading part). Invalid past the end.
   IndexPosition seek(int tag, std::string_view key);

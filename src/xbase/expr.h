@@ -44,6 +44,9 @@ class Expression {
   Expression& operator=(const Expression&);
 
   const std::string& text() const { return text_; }
+  // True when parsed from blank text (a tag without a FOR clause) or default
+  // constructed: evaluate() then gives null and test() gives true.
+  bool empty() const { return !root_; }
   Value evaluate(const ExprContext& ctx) const;
   // Evaluates and requires a logical result (FOR clauses).
   bool test(const ExprContext& ctx) const;

@@ -1,0 +1,21 @@
+// The pieces makeDemo() is built from. Each fills its tables in a data
+// session that has every table of both folders open under its own name.
+#pragma once
+
+namespace xbase { class DataSession; }
+
+namespace data::demo {
+
+// Program folder: register, colours, help texts, language, tutorial,
+// captions, flag pictures and user guide links.
+void fillProgramFolder(xbase::DataSession& s);
+
+// Garden database: families, genera, species, hierarchies with notes and
+// plants filed under them.
+void fillClassification(xbase::DataSession& s);
+
+// Garden database: configuration, gardeners, areas, placements, reference
+// sources, plant types, subspecies and photo types.
+void fillGarden(xbase::DataSession& s);
+
+}  // namespace data::demo

@@ -1,0 +1,42 @@
+#include "screens/genusbrowser.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "xbase/datasession.h"
+
+namespace kr619 {
+
+GenusBrowser::GenusBrowser(xbase::DataSession& data, uint32_t startRecno, QWidget* parent) : QDialog(parent) {
+  setObjectName("Gendata");
+  setWindowTitle("Gendata");
+  setModal(true);
+  rows_ = data::genusBrowseRows(data);
+  endRecno_ = data.area("gendata").recCount() + 1;
+  auto* layout = new QVBoxLayout(this);
+  grid_ = new QTableWidget(static_cast<int>(rows_.size()), 1, this);
+  grid_->setObjectName("grdGenus");
+  grid_->setHorizontalHeaderLabels({"Genus"});
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  int current = -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    grid_->setItem(static_cast<int>(i), 0, new QTableWidgetItem(QString::fromStdString(rows_[i].genus)));
+    if (rows_[i].recno == startRecno) current = static_cast<int>(i);
+  }
+  if (current >= 0) grid_->setCurrentCell(current, 0);
+  else grid_->setCurrentItem(nullptr);
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+  layout->addWidget(grid_);
+  resize(320, 420);
+}
+
+uint32_t GenusBrowser::currentRecno() const {
+  int r = grid_->currentRow();
+  if (r < 0 || r >= static_cast<int>(rows_.size())) return endRecno_;
+  return rows_[static_cast<size_t>(r)].recno;
+}
+
+}  // namespace kr619

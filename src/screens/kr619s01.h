@@ -1,0 +1,62 @@
+// KR619S01, the genus list: the program's first and only modeless screen.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <vector>
+
+#include "data/genuslist.h"
+#include "ui/form.h"
+
+namespace kr619 {
+
+class KR619S01 : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit KR619S01(ui::Context& ctx, QWidget* parent = nullptr);
+
+  static constexpr const char* kCaption = "KR619S01 - Plant Divisions, Categories and Groups";
+
+  // The screen's methods and handlers, callable from tests.
+  void fillgens();
+  void searchChanged(const QString& text, int cursor);
+  void text2Click();
+  void goNear();
+  void genusDoubleClick();
+  // The row the genus browse leaves the cursor on; set by viewer().
+  virtual uint32_t viewer(uint32_t startRecno);
+
+  QListWidget* genusList() const { return gensindx_; }
+  QLineEdit* searchBox() const { return abrName_; }
+  QLineEdit* text2() const { return text2_; }
+  QPushButton* goNearButton() const { return goNear_; }
+  uint32_t serchrecno() const { return serchrecno_; }
+  const QString& progVersion() const { return progVersion_; }
+  const std::vector<data::GenusRow>& gens() const { return gens_; }
+
+ protected:
+  void onLoad() override;
+  void onInit() override;
+  void onDestroy() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void storeGens();
+  void primeTutorial();
+  void addGenus(uint32_t recno);
+  int selectedRow() const;  // 1-based; 0 when none
+
+  QListWidget* gensindx_ = nullptr;
+  QLineEdit* abrName_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QPushButton* goNear_ = nullptr;
+  std::vector<data::GenusRow> gens_;
+  uint32_t serchrecno_ = 1;
+  QString progVersion_;
+  bool editing_ = false;
+};
+
+}  // namespace kr619

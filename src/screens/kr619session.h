@@ -1,0 +1,44 @@
+// Preparing and ending the program's session: the steps the genus list
+// screen runs before it is shown and after it closes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+
+#include "ui/context.h"
+#include "ui/dispatcher.h"
+
+namespace kr619 {
+
+inline constexpr const char* kProgram = "KR619";
+inline constexpr double kFormatVersion = 6;
+inline constexpr const char* kProgramVersion = "3";
+inline constexpr double kInitNo = 999999999999.0;
+inline constexpr const char* kInitChar = "xxxxxxxxxxx";
+
+// The folders the session works in, from the host's variables.
+std::filesystem::path dataFolder(const session::Store& vars);     // fipath
+std::filesystem::path programFolder(const session::Store& vars);  // progspath
+
+// Finds a table opened "by its bare name": the data folder first, then the
+// program folder.
+std::filesystem::path bareNameFolder(const session::Store& vars, const std::string& table);
+
+// The session's preparation, in order: tables closed, data conventions,
+// progname and hasSEQ, the error trap, the session variables from grconfig
+// and plants, then genstru, gendata, specdata, artsourc and plants opened
+// from the data folder with the optional-field tests.
+void prepareSession(ui::Context& ctx, const ui::Trap& trap);
+
+// What closing the first screen releases and resets; every table closed.
+void endSession(ui::Context& ctx);
+
+// The data-format version check: the okversion of the program's register
+// row (0 when the register or the row is missing).
+double registeredVersion(ui::Context& ctx);
+
+// The lines of the out-of-date warning for a screen caption.
+QStringList versionWarning(const QString& caption);
+
+}  // namespace kr619

@@ -1,0 +1,56 @@
+#include "start/hostsession.h"
+
+#include <QStandardPaths>
+
+#include "data/demo.h"
+#include "session/store.h"
+#include "xbase/error.h"
+
+namespace start {
+
+namespace fs = std::filesystem;
+
+Folders chooseFolders(const Options& opts) {
+  Folders f;
+  if (!opts.dataFolder.empty() || !opts.programFolder.empty()) {
+    f.data = opts.dataFolder.empty() ? fs::path(opts.programFolder) : fs::path(opts.dataFolder);
+    f.program = opts.programFolder.empty() ? f.data : fs::path(opts.programFolder);
+    for (const fs::path& p : {f.data, f.program})
+      if (!fs::is_directory(p)) throw xbase::Error(xbase::kFileNotFound, "folder does not exist", p.string());
+    return f;
+  }
+  fs::path base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  if (base.empty()) base = fs::temp_directory_path() / "kr619";
+  base /= "demo";
+  f.data = base / "data";
+  f.program = base / "program";
+  f.demo = true;
+  if (!fs::exists(f.data / "genstru.dbf") || !fs::exists(f.program / "proglog.dbf")) data::makeDemo(base);
+  return f;
+}
+
+void applyHostVars(session::Store& vars, const HostVars& host, const Folders& folders) {
+  for (const auto& [name, v] : host) {
+    switch (v.kind) {
+      case HostValue::Kind::Text: vars.set(name, v.text); break;
+      case HostValue::Kind::Number: vars.set(name, v.number); break;
+      case HostValue::Kind::Logical: vars.set(name, v.logical); break;
+    }
+  }
+  std::string data = fs::absolute(folders.data).lexically_normal().string();
+  if (data.empty() || data.back() != '/') data += '/';
+  std::string program = fs::absolute(folders.program).lexically_normal().string();
+  vars.set("fipath", data);
+  vars.set("progspath", program);
+  if (vars.text("stpath").empty()) vars.set("stpath", program);
+  session::Array& pfrms = vars.createArray("pfrms", 1, 2);
+  pfrms.setRow(1, {"MAINFORM", false});
+  vars.createArray("drvs", 1, 2).setRow(1, {"c", ""});
+  vars.createArray("mdbs", 1, 2).setRow(1, {"None", ""});
+  session::Array& mths = vars.createArray("mths", 12);
+  const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                          "July",    "August",   "September", "October", "November", "December"};
+  for (size_t i = 0; i < 12; ++i) mths(i + 1) = months[i];
+}
+
+}  // namespace start

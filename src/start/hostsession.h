@@ -1,0 +1,29 @@
+// Putting the host's variables into the session, as the suite's menu does
+// before it starts the program.
+#pragma once
+
+#include <filesystem>
+
+#include "start/options.h"
+
+namespace session { class Store; }
+
+namespace start {
+
+struct Folders {
+  std::filesystem::path data;
+  std::filesystem::path program;
+  bool demo = false;
+};
+
+// The folders named on the command line, or the built-in demo (created in
+// the user's data location on first use).
+Folders chooseFolders(const Options& opts);
+
+// Creates the host's variables in the store: every host variable, the data
+// and program folders (fipath ending in a separator), and the host's lists
+// (the open-forms register with its main entry, drives, master databases,
+// month names).
+void applyHostVars(session::Store& vars, const HostVars& host, const Folders& folders);
+
+}  // namespace start

@@ -1,0 +1,71 @@
+// kr619: the classification editor, started as the suite's main menu would
+// start it (the substitute host).
+#include <QApplication>
+#include <QStandardPaths>
+#include <filesystem>
+#include <iostream>
+
+#include "data/demo.h"
+#include "screens/kr619s01.h"
+#include "session/store.h"
+#include "start/hostsession.h"
+#include "start/opener.h"
+#include "start/options.h"
+#include "ui/dispatcher.h"
+#include "ui/formhooks.h"
+#include "ui/qtprompter.h"
+#include "xbase/datasession.h"
+#include "xbase/error.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> problems;
+  start::Options opts = start::parseOptions(args, problems);
+  if (opts.help) {
+    std::cout << start::usage();
+    return 0;
+  }
+  if (!problems.empty()) {
+    for (const auto& p : problems) std::cerr << "kr619: " << p << "\n";
+    std::cerr << "kr619 --help lists the options and settings.\n";
+    return 1;
+  }
+  try {
+    if (!opts.makeDemo.empty()) {
+      data::makeDemo(opts.makeDemo);
+      std::cout << "demo created in " << fs::path(opts.makeDemo) / "program" << " and "
+                << fs::path(opts.makeDemo) / "data" << "\n";
+      return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("kr619");
+    start::Folders folders = start::chooseFolders(opts);
+    session::Store vars;
+    start::applyHostVars(vars, opts.vars, folders);
+
+    xbase::DataSession data;
+    ui::QtPrompter prompter;
+    start::Opener opener;
+    ui::Dispatcher dispatcher;
+    dispatcher.setFallback([&prompter](const ui::TrapInput& in) {
+      prompter.tell(ui::Icon::Exclamation, "Warning", {"Error " + QString::number(in.errnum) + ": " + in.message});
+    });
+    ui::FormHooks hooks;
+    ui::Context ctx{vars, data, prompter, opener, dispatcher, hooks};
+    opener.setContext(&ctx);
+
+    kr619::KR619S01 first(ctx);
+    if (!first.start()) return 2;
+    first.show();
+    QObject::connect(&first, &QDialog::finished, &app, &QApplication::quit);
+    return app.exec();
+  } catch (const xbase::Error& e) {
+    std::cerr << "kr619: error " << e.code() << ": " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "kr619: " << e.what() << "\n";
+    return 2;
+  }
+}

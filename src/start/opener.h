@@ -1,0 +1,24 @@
+// The program's screen opener: builds each screen by its module code.
+#pragma once
+
+#include <QMap>
+#include <functional>
+
+#include "ui/context.h"
+#include "ui/screenopener.h"
+
+namespace start {
+
+class Opener : public ui::ScreenOpener {
+ public:
+  using Factory = std::function<ui::Form*(ui::Context&, QWidget* parent, const QVariantList& args)>;
+  void setContext(ui::Context* ctx) { ctx_ = ctx; }
+  void add(const QString& name, Factory f) { factories_[name] = std::move(f); }
+  void openModal(const QString& name, ui::Form* parent, const QVariantList& args) override;
+
+ private:
+  ui::Context* ctx_ = nullptr;
+  QMap<QString, Factory> factories_;
+};
+
+}  // namespace start

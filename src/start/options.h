@@ -1,0 +1,27 @@
+// The command line of kr619.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "start/hostvars.h"
+
+namespace start {
+
+struct Options {
+  HostVars vars = defaultHostVars();
+  std::string dataFolder;     // --data
+  std::string programFolder;  // --program
+  std::string settingsFile;   // --settings
+  std::string makeDemo;       // --make-demo DIR
+  bool help = false;
+};
+
+// Parses argv (without the program name). Problems are collected, one per
+// wrong option or value; the settings file is read here too, and command-line
+// values win over it.
+Options parseOptions(const std::vector<std::string>& args, std::vector<std::string>& problems);
+
+std::string usage();
+
+}  // namespace start

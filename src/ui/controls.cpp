@@ -1,0 +1,115 @@
+#include "ui/controls.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace ui {
+
+CloseButton::CloseButton(const QString& name, const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+  setObjectName(name);
+}
+
+void CloseButton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    rightDown_ = true;
+    e->accept();
+    return;
+  }
+  QPushButton::mousePressEvent(e);
+}
+
+void CloseButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    bool inside = rect().contains(e->position().toPoint());
+    if (rightDown_ && inside) emit rightClicked();
+    rightDown_ = false;
+    e->accept();
+    return;
+  }
+  QPushButton::mouseReleaseEvent(e);
+}
+
+void CloseButton::wheelEvent(QWheelEvent* e) {
+  e->accept();
+  emit wheelTurned();
+}
+
+HelpButton::HelpButton(const QString& name, const QString& tooltip, QWidget* parent) : QPushButton(parent) {
+  setObjectName(name);
+  setToolTip(tooltip);
+  setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+  setIconSize(QSize(24, 24));
+  connect(this, &QPushButton::clicked, this, &HelpButton::startDrag);
+}
+
+void HelpButton::startDrag() {
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(kHelpMime, objectName().toUtf8());
+  drag->setMimeData(mime);
+  drag->setPixmap(icon().pixmap(24, 24));
+  drag->setDragCursor(QPixmap(), Qt::MoveAction);  // the platform's no-drop cursor until a target accepts
+  drag->exec(Qt::CopyAction);
+}
+
+void HelpButton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    e->accept();
+    startDrag();
+    return;
+  }
+  QPushButton::mousePressEvent(e);
+}
+
+void HelpButton::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    e->accept();
+    startDrag();
+    return;
+  }
+  QPushButton::keyPressEvent(e);
+}
+
+namespace {
+QPixmap shadePicture() {
+  QPixmap p(64, 64);
+  p.fill(QColor(40, 40, 48, 150));
+  QPainter painter(&p);
+  painter.setPen(QColor(255, 255, 255, 40));
+  for (int i = -64; i < 64; i += 8) painter.drawLine(i, 0, i + 64, 64);
+  return p;
+}
+}  // namespace
+
+WindowShade::WindowShade(QWidget* parent) : QLabel(parent) {
+  setObjectName("lbImage");
+  setPixmap(shadePicture());
+  setScaledContents(true);
+  setAttribute(Qt::WA_TranslucentBackground);
+  cover(false);
+}
+
+void WindowShade::cover(bool on) {
+  move(0, 0);
+  if (on && parentWidget()) {
+    resize(parentWidget()->size());
+    raise();
+    show();
+  } else {
+    resize(10, 10);
+    hide();
+  }
+}
+
+void WindowShade::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  emit clickedByUser();
+}
+
+}  // namespace ui

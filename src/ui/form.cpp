@@ -1,0 +1,256 @@
+#include "ui/form.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyle>
+
+#include "ui/dispatcher.h"
+#include "ui/formhooks.h"
+#include "ui/screenopener.h"
+#include "ui/vars.h"
+
+namespace ui {
+
+void FormHooks::addtoformlist(Form& form, const QString&) { form.setFormlogged(true); }
+
+Form::Form(Context& ctx, const QString& screenName, QWidget* parent) : QDialog(parent), ctx_(ctx), name_(screenName) {
+  setObjectName(screenName);
+}
+
+Form::~Form() = default;
+
+bool Form::handle(const QString& routine, const std::function<void()>& handler) {
+  return ctx_.dispatcher.run(name_ + "." + routine, handler);
+}
+
+bool Form::start() {
+  // Load
+  bool ok = handle("Load", [&] {
+    formlogged_ = false;
+    offdoing_.clear();
+    onLoad();
+  });
+  if (!ok) return false;
+  // Init: the screen's own set-up, then the common steps in their order.
+  return handle("Init", [&] {
+    onInit();
+    if (tut_) tut_->setVisible(vars::flag(ctx_.vars, "tutison"));
+    if (shade_) shade_->cover(false);
+    ctx_.hooks.rescale(*this);
+    ctx_.hooks.resizform(*this, name_, "I");
+    altlang_ = vars::flag(ctx_.vars, "PA_altlang");
+    flagSetup();
+  });
+}
+
+void Form::flagSetup() {
+  if (!flag_) return;
+  if (!vars::flag(ctx_.vars, "puShowflag") || vars::number(ctx_.vars, "oflag") == 0 ||
+      vars::number(ctx_.vars, "eflag") == 0) {
+    flag_->hide();
+    return;
+  }
+  if (altlang_) {
+    altlang_ = false;
+    flagClick();
+  } else {
+    ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
+  }
+  flag_->show();
+}
+
+void Form::flagClick() {
+  if (altlang_) {
+    altlang_ = false;
+    ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
+    ctx_.hooks.getcaptions(*this, "e");
+  } else {
+    altlang_ = true;
+    ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "oflag")));
+    ctx_.hooks.getcaptions(*this, "o");
+  }
+}
+
+void Form::activated() {
+  handle("Activate", [&] {
+    if (!formlogged_) {
+      ctx_.hooks.addtoformlist(*this, name_);
+    } else {
+      ctx_.hooks.undoformlist(*this, name_);
+      if (shade_) shadeClick(false);
+    }
+    if (!offdoing_.isEmpty()) offdoing_.clear();
+    onActivate();
+  });
+}
+
+void Form::shadeClick(bool show) {
+  if (!shade_) return;
+  if (!vars::exists(ctx_.vars, "windowshade") || !vars::flag(ctx_.vars, "windowshade")) return;
+  shade_->cover(show);
+}
+
+bool Form::openChild(const QString& name, const QVariantList& args, bool unwind) {
+  shadeClick(true);
+  offdoing_ = "XXXX";
+  ctx_.opener.openModal(name, this, args);
+  // A modal child has closed: this screen is active again.
+  activated();
+  afterChild(name);
+  return unwind && unwindCheck();
+}
+
+bool Form::unwindCheck() {
+  if (firstScreen_) {
+    if (vars::flag(ctx_.vars, "getoutprog")) {
+      close();
+      return true;
+    }
+    vars::setFlag(ctx_.vars, "goscreen1", false);
+    return false;
+  }
+  if (vars::flag(ctx_.vars, "getoutprog") || vars::flag(ctx_.vars, "goscreen1")) {
+    close();
+    return true;
+  }
+  return false;
+}
+
+void Form::closeClick() {
+  handle("Close.Click", [&] {
+    if (confirmClose()) close();
+  });
+}
+
+void Form::closeRightClick() {
+  if (!gestures_.rightClickCloses) return;
+  handle("Close.RightClick", [&] {
+    if (gestures_.rightClickLeaves) vars::setFlag(ctx_.vars, "getoutprog", true);
+    close();
+  });
+}
+
+void Form::closeWheel() {
+  if (!gestures_.wheelCloses) return;
+  handle("Close.MouseWheel", [&] {
+    if (gestures_.wheelGoesHome) vars::setFlag(ctx_.vars, "goscreen1", true);
+    close();
+  });
+}
+
+void Form::addHelpTarget(QWidget* target, const QString& callcode) {
+  helpTargets_[target] = callcode;
+  target->setAcceptDrops(true);
+  target->installEventFilter(this);
+}
+
+QString Form::helpCodeOf(const QWidget* target) const { return helpTargets_.value(target); }
+
+void Form::helpDropped(QWidget* target) {
+  auto it = helpTargets_.find(target);
+  if (it == helpTargets_.end()) return;
+  QString code = it.value();
+  handle(target->objectName() + ".DragDrop", [&] {
+    vars::setText(ctx_.vars, "callcode", code);
+    openChild("KR000S01", {}, unwindAfterHelp_);
+  });
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == flag_ && event->type() == QEvent::MouseButtonPress) {
+    handle("FLAG.Click", [&] { flagClick(); });
+    return true;
+  }
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (w && helpTargets_.contains(w)) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* de = static_cast<QDragMoveEvent*>(event);
+      const QMimeData* mime = de->mimeData();
+      if (mime && mime->hasFormat(kHelpMime) && QString::fromUtf8(mime->data(kHelpMime)) != w->objectName()) {
+        de->acceptProposedAction();
+        return true;
+      }
+    } else if (event->type() == QEvent::Drop) {
+      auto* de = static_cast<QDropEvent*>(event);
+      const QMimeData* mime = de->mimeData();
+      if (mime && mime->hasFormat(kHelpMime) && QString::fromUtf8(mime->data(kHelpMime)) != w->objectName()) {
+        de->acceptProposedAction();
+        helpDropped(w);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool Form::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) activated();
+  return QDialog::event(e);
+}
+
+void Form::destroySteps() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  handle("Destroy", [&] {
+    if (auto* balloons = findChild<QAbstractButton*>("chkBalloons"))
+      vars::setFlag(ctx_.vars, "pShowBalloons", balloons->isChecked());
+    ctx_.hooks.resizform(*this, name_, "C");
+    onDestroy();
+  });
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+  destroySteps();
+  QDialog::closeEvent(e);
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (shade_ && shade_->isVisible()) shade_->resize(size());
+}
+
+WindowShade* Form::makeShade() {
+  shade_ = new WindowShade(this);
+  connect(shade_, &WindowShade::clickedByUser, this, [this] { shadeClick(false); });
+  return shade_;
+}
+
+QPushButton* Form::makeTutorialButton() {
+  tut_ = new QPushButton("Tutorial", this);
+  tut_->setObjectName("TUT");
+  tut_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+  connect(tut_, &QPushButton::clicked, this, [this] {
+    handle("TUT.Click", [&] {
+      openChild("KRT01S01", {name_}, firstScreen_);
+    });
+  });
+  return tut_;
+}
+
+QLabel* Form::makeFlag() {
+  flag_ = new QLabel(this);
+  flag_->setObjectName("FLAG");
+  flag_->setFixedSize(32, 20);
+  flag_->setFrameShape(QFrame::Box);
+  flag_->hide();
+  flag_->installEventFilter(this);
+  return flag_;
+}
+
+HelpButton* Form::makeHelpButton(const QString& name, const QString& tooltip) {
+  help_ = new HelpButton(name, tooltip, this);
+  return help_;
+}
+
+CloseButton* Form::makeCloseButton(const QString& name, const QString& caption) {
+  close_ = new CloseButton(name, caption, this);
+  connect(close_, &QPushButton::clicked, this, &Form::closeClick);
+  connect(close_, &CloseButton::rightClicked, this, &Form::closeRightClick);
+  connect(close_, &CloseButton::wheelTurned, this, &Form::closeWheel);
+  return close_;
+}
+
+}  // namespace ui

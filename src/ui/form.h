@@ -1,0 +1,137 @@
+// ui::Form, the base of every screen: the lifecycle (Load, Init, Activate,
+// Destroy) with its framework calls, the window shade, the close-button
+// gestures, the unwind check after a child returns, the Tutorial button, the
+// language flag and the help button with its drop targets.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <functional>
+
+#include "ui/controls.h"
+#include "ui/context.h"
+
+namespace ui {
+
+// Which gestures a screen's close button answers.
+struct CloseGestures {
+  bool rightClickLeaves = true;   // right-click sets getoutprog before closing
+  bool wheelGoesHome = true;      // the wheel sets goscreen1 before closing
+  bool rightClickCloses = true;   // false: the right button does nothing
+  bool wheelCloses = true;        // false: the wheel does nothing
+};
+
+class Form : public QDialog {
+  Q_OBJECT
+ public:
+  Form(Context& ctx, const QString& screenName, QWidget* parent = nullptr);
+  ~Form() override;
+
+  Context& ctx() { return ctx_; }
+  const QString& screenName() const { return name_; }
+  bool isFirstScreen() const { return firstScreen_; }
+
+  // Load and Init, in that order; call once after the screen built its
+  // controls. Returns false when an error ended the start.
+  bool start();
+
+  // Activation: called each time the screen becomes the active window.
+  void activated();
+
+  // Runtime properties of every screen.
+  bool formlogged() const { return formlogged_; }
+  void setFormlogged(bool on) { formlogged_ = on; }
+  const QString& offdoing() const { return offdoing_; }
+  bool altlang() const { return altlang_; }
+
+  // Standard controls (created on demand by the screen's set-up).
+  WindowShade* shade() const { return shade_; }
+  QPushButton* tutorialButton() const { return tut_; }
+  QLabel* flag() const { return flag_; }
+  HelpButton* helpButton() const { return help_; }
+  CloseButton* closeButton() const { return close_; }
+
+  // The window shade, as its click handler: true covers the screen, false
+  // hides it; nothing happens unless the session's windowshade is true.
+  void shadeClick(bool show);
+
+  // Opens a child screen modally: shade, offdoing, the child, then the
+  // screen's refresh. Returns true when the unwind check closed this screen.
+  bool openChild(const QString& name, const QVariantList& args = {}, bool unwind = true);
+
+  // Closes the screen when the navigation flags ask for it; returns true
+  // when it did.
+  bool unwindCheck();
+
+  // The close button's gestures.
+  void closeClick();
+  void closeRightClick();
+  void closeWheel();
+
+  // The flag click: switch between the designed and second-language captions.
+  void flagClick();
+
+  // Help drops: `target` accepts the help button and opens the help text
+  // of `callcode`.
+  void addHelpTarget(QWidget* target, const QString& callcode);
+  QString helpCodeOf(const QWidget* target) const;
+  // What a drop on `target` does (public for the tests' sake).
+  void helpDropped(QWidget* target);
+
+  // Runs `handler` through the dispatcher under the name `routine`.
+  bool handle(const QString& routine, const std::function<void()>& handler);
+
+ protected:
+  // The screen's own steps; the base class runs them at the right moment.
+  virtual void onLoad() {}
+  virtual void onInit() {}
+  virtual void onActivate() {}
+  virtual void onDestroy() {}
+  // After a child returned, before the unwind check.
+  virtual void afterChild(const QString& /*name*/) {}
+  // The close button's click; a screen may ask first and return false.
+  virtual bool confirmClose() { return true; }
+
+  void setFirstScreen(bool first) { firstScreen_ = first; }
+  void setCloseGestures(CloseGestures g) { gestures_ = g; }
+  // Whether the unwind check runs after the help window returns.
+  void setUnwindAfterHelp(bool on) { unwindAfterHelp_ = on; }
+
+  // Builders for the standard controls.
+  WindowShade* makeShade();
+  QPushButton* makeTutorialButton();
+  QLabel* makeFlag();
+  HelpButton* makeHelpButton(const QString& name, const QString& tooltip = "Help");
+  CloseButton* makeCloseButton(const QString& name, const QString& caption);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void destroySteps();
+  void flagSetup();
+
+  Context& ctx_;
+  QString name_;
+  bool firstScreen_ = false;
+  bool formlogged_ = false;
+  QString offdoing_;
+  bool altlang_ = false;
+  bool destroyed_ = false;
+  CloseGestures gestures_;
+  bool unwindAfterHelp_ = true;
+  WindowShade* shade_ = nullptr;
+  QPushButton* tut_ = nullptr;
+  QLabel* flag_ = nullptr;
+  HelpButton* help_ = nullptr;
+  CloseButton* close_ = nullptr;
+  QMap<const QWidget*, QString> helpTargets_;
+};
+
+}  // namespace ui

@@ -1,0 +1,141 @@
+#include "ui/qtprompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon toQt(Icon i) {
+  switch (i) {
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Stop: return QMessageBox::Critical;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQt(Answer a) {
+  switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::TimedOut: break;
+  }
+  return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons buttonsOf(Buttons b) {
+  switch (b) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+Answer fromQt(int b) {
+  switch (b) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    default: return Answer::Cancel;
+  }
+}
+
+// A borderless note that goes when its time is up, or on a key or click.
+class StatusWindow : public QDialog {
+ public:
+  StatusWindow(QWidget* parent, const QString& text, bool closeOnInput) : QDialog(parent), closeOnInput_(closeOnInput) {
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
+    label->setObjectName("statusText");
+    label->setMargin(12);
+    layout->addWidget(label);
+    setStyleSheet("QDialog { background: #ffffe1; border: 1px solid #808080; }");
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override {
+    if (closeOnInput_) close();
+  }
+  void mousePressEvent(QMouseEvent*) override {
+    if (closeOnInput_) close();
+  }
+
+ private:
+  bool closeOnInput_;
+};
+
+}  // namespace
+
+Answer QtPrompter::ask(const Message& m) {
+  QMessageBox box(toQt(m.icon), m.title, m.text(), buttonsOf(m.buttons), parent_);
+  box.setDefaultButton(toQt(m.defaultButton));
+  bool timedOut = false;
+  if (m.timeoutMs > 0) {
+    QTimer::singleShot(m.timeoutMs, &box, [&] {
+      timedOut = true;
+      box.done(QMessageBox::Cancel);
+    });
+  }
+  int r = box.exec();
+  if (timedOut) return Answer::TimedOut;
+  return fromQt(r);
+}
+
+void QtPrompter::status(const QString& text, StatusMode mode, int ms) {
+  auto* w = new StatusWindow(parent_, text, mode == StatusMode::WaitForKey);
+  w->adjustSize();
+  QWidget* anchor = parent_ ? parent_->window() : nullptr;
+  QRect area = anchor ? anchor->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
+  w->move(area.center() - w->rect().center());
+  switch (mode) {
+    case StatusMode::WaitForKey:
+      w->setModal(true);
+      w->exec();
+      return;
+    case StatusMode::NoWait:
+      w->show();
+      QTimer::singleShot(ms > 0 ? ms : 2000, w, &QWidget::close);
+      return;
+    case StatusMode::Timed: {
+      w->show();
+      QEventLoop loop;
+      QTimer::singleShot(ms > 0 ? ms : 2000, &loop, &QEventLoop::quit);
+      loop.exec(QEventLoop::ExcludeUserInputEvents);
+      w->close();
+      return;
+    }
+  }
+}
+
+QString QtPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent_, title, folder, filter);
+}
+
+QString QtPrompter::chooseFolder(const QString& title, const QString& folder) {
+  return QFileDialog::getExistingDirectory(parent_, title, folder);
+}
+
+}  // namespace ui

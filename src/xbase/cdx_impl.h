@@ -1,0 +1,163 @@
+// Internals of StructuralIndex shared by cdx.cpp (opening, the directory,
+// navigation), cdx_maint.cpp (keeping tags current, building them) and
+// cdx_check.cpp (verification).
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "xbase/cdx.h"
+#include "xbase/cdx_store.h"
+#include "xbase/cdx_tree.h"
+#include "xbase/error.h"
+
+namespace xbase {
+
+// What a key or FOR expression reads: the fields of one record, text as
+// stored bytes. Null fields read as their type's empty value, as the key
+// is built from the stored bytes.
+class RecordContext : public ExprContext {
+ public:
+  RecordContext(const Table& t, std::string alias) : t_(t), alias_(std::move(alias)) {}
+  void set(uint32_t recno, const std::string& rec) {
+    recno_ = recno;
+    rec_ = &rec;
+  }
+  Value field(std::string_view alias, std::string_view name) const override;
+  bool deleted() const override { return Table::isDeleted(*rec_); }
+  uint32_t recno() const override { return recno_; }
+  const Codepage& codepage() const override { return t_.codepage(); }
+
+ private:
+  const Table& t_;
+  std::string alias_;
+  uint32_t recno_ = 0;
+  const std::string* rec_ = nullptr;
+};
+
+struct CdxTag {
+  TagInfo info;
+  uint32_t header = 0;  // offset of the tag header
+  uint32_t root = 0;
+  uint8_t pad = ' ';
+  uint8_t options = 0;  // the header's option byte as read
+  Expression key;
+  Expression filter;
+  bool hasFilter = false;
+  bool evaluable = false;  // keys can be computed (even if writes are refused)
+  int whyCode = 0;
+  bool gone = false;  // removed by another program
+  // Where the last navigation ended, reused while nothing changed.
+  cdx::Cursor hint;
+  uint64_t hintGeneration = 0;
+  std::string hintKey;
+  uint32_t hintRecno = 0;
+};
+
+struct StructuralIndex::Impl {
+  Impl(Table& t, File f, bool ro);
+
+  Table& table;
+  File file;
+  cdx::PageStore store;
+  bool readOnly;
+  std::string alias;
+  int dirKeyLength = 10;
+  std::vector<CdxTag> tags;
+  RecordContext ctx;
+  std::string scratchRec;
+
+  static constexpr int kLockWaitMs = Table::kDefaultLockWaitMs;
+
+  const std::string& fileName() const { return file.name(); }
+  [[noreturn]] void corrupt(const std::string& what) const { store.corrupt(what); }
+
+  // Runs `f` as one reading operation: the header checked, the directory
+  // reloaded when another program changed the file, restarted when a
+  // change is noticed midway.
+  template <class F>
+  auto read(F&& f) -> decltype(f()) {
+    for (int attempt = 0;; ++attempt) {
+      store.beginRead(attempt > 0, kLockWaitMs);
+      try {
+        syncDirectory();
+        if constexpr (std::is_void_v<decltype(f())>) {
+          f();
+          store.endRead();
+          return;
+        } else {
+          auto r = f();
+          store.endRead();
+          return r;
+        }
+      } catch (const cdx::Restart&) {
+        store.endRead();
+      } catch (...) {
+        store.endRead();
+        throw;
+      }
+    }
+  }
+
+  // Runs `f` as one change under the index lock; its page changes are
+  // written (in a crash-safe order) only when it returns normally.
+  template <class F>
+  void write(F&& f) {
+    if (readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", fileName());
+    store.beginWrite(kLockWaitMs);
+    try {
+      syncDirectory();
+      f();
+      store.commit();
+    } catch (...) {
+      store.abort();
+      store.endWrite();
+      throw;
+    }
+    store.endWrite();
+  }
+
+  void syncDirectory();
+  void loadDirectory();
+  void prepareTag(CdxTag& t, const cdx::TagHeader& h);
+  CdxTag& tagAt(int tag);
+  const CdxTag& tagAt(int tag) const;
+  void saveRoot(CdxTag& t, cdx::Tree& tree);
+  std::string directoryKey(const std::string& name) const;
+
+  // The key of record `recno` for tag `t`; false when the FOR clause
+  // leaves the record out. Error 9 when the expression gives a value of
+  // another type than the tag's keys.
+  bool computeKey(const CdxTag& t, RecordContext& c, uint32_t recno, const std::string& rec, std::string& key) const;
+  void requireKeys(const CdxTag& t) const;
+  void requireWritable(const CdxTag& t) const;
+  void requireExclusive() const;
+  // Lowest record other than `exclude` whose key for `t` is `key`; 0 when none.
+  uint32_t findHolder(const CdxTag& t, const std::string& key, uint32_t exclude);
+
+  // Sorted entries for a new or rebuilt tag.
+  struct Entries {
+    std::vector<uint8_t> keys;
+    std::vector<uint32_t> recnos;
+  };
+  Entries collectEntries(const CdxTag& t);
+  cdx::TagHeader headerFor(const CdxTag& t, uint32_t root) const;
+
+  IndexPosition position(CdxTag& t, cdx::Tree& tree, const cdx::Cursor& c, bool ok);
+  bool step(int tag, IndexPosition& pos, bool forward);
+
+  void appended(uint32_t recno, const std::string& rec);
+  void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec);
+  void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
+                 TagOptions options);
+  void deleteTag(std::string_view name);
+  void reindex();
+  bool check(std::vector<std::string>& report);
+};
+
+// The header of a new file or directory: key length 10, options of a
+// structural compound index.
+void encodeFileHeader(uint32_t root, uint8_t* out);
+
+}  // namespace xbase

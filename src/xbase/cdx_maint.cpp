@@ -1,0 +1,320 @@
+// Keeping tags current as records change, and building, replacing and
+// removing tags.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <numeric>
+
+#include "xbase/cdx_impl.h"
+#include "xbase/cdx_key.h"
+#include "xbase/strings.h"
+
+namespace xbase {
+
+using namespace cdx;
+
+namespace {
+
+const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+bool uniqueKeys(const CdxTag& t) { return t.info.options.unique || t.info.options.candidate; }
+
+Error uniquenessViolated(const CdxTag& t, const std::string& file) {
+  return Error(kUniqueViolated, "Uniqueness of index " + t.info.name + " is violated", file);
+}
+
+struct Change {
+  CdxTag* tag;
+  bool oldIn, newIn;
+  std::string oldKey, newKey;
+};
+
+}  // namespace
+
+void StructuralIndex::Impl::requireExclusive() const {
+  if (!table.exclusive() && !table.fileLockedByUs())
+    throw Error(kFileInUse, "the table must be open exclusively (or locked) to change its index tags", table.name());
+  if (readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", fileName());
+}
+
+uint32_t StructuralIndex::Impl::findHolder(const CdxTag& t, const std::string& key, uint32_t exclude) {
+  uint32_t n = table.recordCount();
+  std::string k;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (r == exclude) continue;
+    table.readRecord(r, scratchRec);
+    if (computeKey(t, ctx, r, scratchRec, k) && k == key) return r;
+  }
+  return 0;
+}
+
+void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec) {
+  std::vector<Change> changes;
+  write([&] {
+    changes.clear();
+    for (CdxTag& t : tags) {
+      if (t.gone) continue;
+      requireWritable(t);
+      Change ch{&t, false, false, {}, {}};
+      ch.newIn = computeKey(t, ctx, recno, rec, ch.newKey);
+      if (ch.newIn) changes.push_back(std::move(ch));
+    }
+    // Refusals come before any page changes.
+    for (Change& ch : changes) {
+      CdxTag& t = *ch.tag;
+      if (!t.info.options.candidate) continue;
+      Tree tree(store, t.root, t.info.keyLength, t.pad);
+      if (tree.findKey(bytes(ch.newKey))) throw uniquenessViolated(t, fileName());
+    }
+    for (Change& ch : changes) {
+      CdxTag& t = *ch.tag;
+      Tree tree(store, t.root, t.info.keyLength, t.pad);
+      // In a unique tag the earlier record holding the key stays.
+      if (uniqueKeys(t) && tree.findKey(bytes(ch.newKey))) continue;
+      tree.insert(bytes(ch.newKey), recno);
+      saveRoot(t, tree);
+    }
+  });
+}
+
+void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, const std::string& newRec) {
+  std::vector<Change> changes;
+  write([&] {
+    changes.clear();
+    for (CdxTag& t : tags) {
+      if (t.gone) continue;
+      requireWritable(t);
+      Change ch{&t, false, false, {}, {}};
+      ch.oldIn = computeKey(t, ctx, recno, oldRec, ch.oldKey);
+      ch.newIn = computeKey(t, ctx, recno, newRec, ch.newKey);
+      if (ch.oldIn == ch.newIn && (!ch.oldIn || ch.oldKey == ch.newKey)) continue;
+      changes.push_back(std::move(ch));
+    }
+    for (Change& ch : changes) {
+      CdxTag& t = *ch.tag;
+      Tree tree(store, t.root, t.info.keyLength, t.pad);
+      if (t.info.options.candidate && ch.newIn) {
+        uint32_t holder = tree.findKey(bytes(ch.newKey));
+        if (holder && holder != recno) throw uniquenessViolated(t, fileName());
+      }
+      if (!uniqueKeys(t) && ch.oldIn && !tree.contains(bytes(ch.oldKey), recno))
+        throw Error(kIndexCorrupt,
+                    "index does not match table: tag " + t.info.name + " has no entry for record " +
+                        std::to_string(recno) + " (reindex the table)",
+                    fileName());
+    }
+    for (Change& ch : changes) {
+      CdxTag& t = *ch.tag;
+      Tree tree(store, t.root, t.info.keyLength, t.pad);
+      if (ch.oldIn) {
+        if (!uniqueKeys(t)) {
+          tree.erase(bytes(ch.oldKey), recno);
+        } else if (tree.erase(bytes(ch.oldKey), recno)) {
+          // The next record with the old key takes over its place.
+          if (uint32_t next = findHolder(t, ch.oldKey, recno)) tree.insert(bytes(ch.oldKey), next);
+        }
+      }
+      if (ch.newIn) {
+        if (!uniqueKeys(t)) {
+          tree.insert(bytes(ch.newKey), recno);
+        } else if (uint32_t holder = tree.findKey(bytes(ch.newKey)); holder == 0) {
+          tree.insert(bytes(ch.newKey), recno);
+        } else if (recno < holder) {
+          tree.erase(bytes(ch.newKey), holder);
+          tree.insert(bytes(ch.newKey), recno);
+        }
+      }
+      saveRoot(t, tree);
+    }
+  });
+}
+
+StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTag& t) {
+  const size_t kl = static_cast<size_t>(t.info.keyLength);
+  uint32_t n = table.recordCount();
+  std::vector<uint8_t> keys;
+  std::vector<uint32_t> recnos;
+  std::string rec, key;
+  RecordContext c(table, alias);
+  for (uint32_t r = 1; r <= n; ++r) {
+    table.readRecord(r, rec);
+    if (!computeKey(t, c, r, rec, key)) continue;
+    keys.insert(keys.end(), key.begin(), key.end());
+    recnos.push_back(r);
+  }
+  std::vector<uint32_t> order(recnos.size());
+  std::iota(order.begin(), order.end(), 0u);
+  // Records come in ascending order, so a stable sort on the key alone
+  // orders equal keys by record number.
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return std::memcmp(keys.data() + a * kl, keys.data() + b * kl, kl) < 0;
+  });
+  Entries out;
+  out.keys.reserve(keys.size());
+  out.recnos.reserve(recnos.size());
+  for (uint32_t i : order) {
+    const uint8_t* k = keys.data() + i * kl;
+    if (uniqueKeys(t) && !out.recnos.empty() && std::memcmp(out.keys.data() + out.keys.size() - kl, k, kl) == 0) {
+      if (t.info.options.candidate) throw uniquenessViolated(t, fileName());
+      continue;
+    }
+    out.keys.insert(out.keys.end(), k, k + kl);
+    out.recnos.push_back(recnos[i]);
+  }
+  return out;
+}
+
+TagHeader StructuralIndex::Impl::headerFor(const CdxTag& t, uint32_t root) const {
+  TagHeader h;
+  h.root = root;
+  h.keyLength = t.info.keyLength;
+  uint8_t known = kOptUnique | kOptCandidate | kOptFor | kOptCompact | kOptCompound;
+  h.options = static_cast<uint8_t>((t.options & ~known) | kOptCompact | kOptCompound);
+  if (t.info.options.unique) h.options |= kOptUnique;
+  if (t.info.options.candidate) h.options |= kOptCandidate;
+  if (t.hasFilter) h.options |= kOptFor;
+  h.descending = t.info.options.descending;
+  h.keyExpr = t.info.expression;
+  h.forExpr = t.hasFilter ? t.info.forClause : std::string();
+  return h;
+}
+
+void StructuralIndex::Impl::createTag(const std::string& rawName, const std::string& expression,
+                                      const std::string& forClause, TagOptions options) {
+  requireExclusive();
+  std::string name = upper(trim(rawName));
+  bool nameOk = !name.empty() && name.size() <= static_cast<size_t>(std::min(dirKeyLength, 10)) &&
+                !std::isdigit(static_cast<unsigned char>(name[0]));
+  for (char ch : name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+  if (!nameOk)
+    throw Error(kInvalidPath, "\"" + rawName + "\" is not a valid tag name (up to 10 letters, digits or _)", fileName());
+  std::string keyText(trim(expression)), forText(trim(forClause));
+  if (keyText.size() > 255 || forText.size() > 255)
+    throw Error(kNotSupported, "tag " + name + ": an index expression may be at most 255 characters", fileName());
+
+  CdxTag t;
+  t.info.name = name;
+  t.info.expression = keyText;
+  t.info.forClause = forText;
+  t.info.options = options;
+  if (options.candidate) t.info.options.unique = false;
+  t.info.collation = "MACHINE";
+  t.key = Expression::parse(keyText);
+  t.hasFilter = !forText.empty();
+  if (t.hasFilter) t.filter = Expression::parse(forText);
+  {
+    std::string blank = table.blankRecord();
+    RecordContext c(table, alias);
+    c.set(0, blank);
+    Value v = t.key.evaluate(c);
+    char type = keyTypeOf(v);
+    if (type == 0) throw Error(kDataTypeMismatch, "tag " + name + ": the key expression gives a null value", fileName());
+    int len = type == 'C' ? static_cast<int>(v.str().size()) : fixedKeyLength(type);
+    if (len < 1 || len > kMaxKeyLength)
+      throw Error(kNotSupported,
+                  "tag " + name + ": keys of " + std::to_string(len) + " bytes are not possible (1 to 240)", fileName());
+    if (t.hasFilter) t.filter.test(c);
+    t.info.keyType = type;
+    t.info.keyLength = len;
+  }
+  t.pad = padByte(t.info.keyType);
+  t.evaluable = true;
+  t.options = kOptCompact | kOptCompound;
+  Entries e = collectEntries(t);
+
+  write([&] {
+    int existing = -1;
+    for (size_t i = 0; i < tags.size(); ++i)
+      if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
+    t.header = store.allocateHeader();
+    t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos);
+    uint8_t hdr[kHeaderSize];
+    encodeTagHeader(headerFor(t, t.root), hdr);
+    store.writeRaw(t.header, hdr, kHeaderSize, true);
+    uint32_t dirRoot = store.header().root;
+    Tree dir(store, dirRoot, dirKeyLength, ' ');
+    std::string dk = directoryKey(name);
+    if (existing >= 0) {
+      CdxTag& old = tags[static_cast<size_t>(existing)];
+      if (!dir.erase(bytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
+      dir.insert(bytes(dk), t.header);
+      // The replaced tag's pages are freed once nothing points at them.
+      std::vector<uint32_t> pages;
+      Tree(store, old.root, old.info.keyLength, old.pad).collectPages(pages);
+      for (uint32_t p : pages) store.release(p);
+      store.release(old.header);
+      store.release(old.header + kPageSize);
+      old = std::move(t);
+    } else {
+      dir.insert(bytes(dk), t.header);
+      tags.push_back(std::move(t));
+    }
+    if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
+  });
+}
+
+void StructuralIndex::Impl::deleteTag(std::string_view rawName) {
+  requireExclusive();
+  std::string name = upper(trim(rawName));
+  write([&] {
+    auto it = std::find_if(tags.begin(), tags.end(), [&](const CdxTag& t) { return !t.gone && t.info.name == name; });
+    if (it == tags.end()) throw Error(kNotOrdered, "there is no tag " + name, fileName());
+    uint32_t dirRoot = store.header().root;
+    Tree dir(store, dirRoot, dirKeyLength, ' ');
+    if (!dir.erase(bytes(directoryKey(name)), it->header)) corrupt("tag " + name + " is missing from the tag directory");
+    if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
+    std::vector<uint32_t> pages;
+    Tree(store, it->root, it->info.keyLength, it->pad).collectPages(pages);
+    for (uint32_t p : pages) store.release(p);
+    store.release(it->header);
+    store.release(it->header + kPageSize);
+    tags.erase(it);
+  });
+}
+
+void StructuralIndex::Impl::reindex() {
+  requireExclusive();
+  read([&] {
+    for (const CdxTag& t : tags)
+      if (!t.gone) requireWritable(t);
+  });
+  std::vector<size_t> live;
+  std::vector<Entries> entries;
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i].gone) continue;
+    live.push_back(i);
+    entries.push_back(collectEntries(tags[i]));
+  }
+  write([&] {
+    // Every page is written anew from the start of the file; the free list
+    // and any unreachable pages go.
+    store.startRebuild();
+    std::vector<std::pair<std::string, uint32_t>> dirEntries;
+    for (size_t j = 0; j < live.size(); ++j) {
+      CdxTag& t = tags[live[j]];
+      t.header = store.allocateHeader();
+      t.root = Tree::build(store, t.info.keyLength, t.pad, entries[j].keys, entries[j].recnos);
+      uint8_t hdr[kHeaderSize];
+      encodeTagHeader(headerFor(t, t.root), hdr);
+      store.writeRaw(t.header, hdr, kHeaderSize, true);
+      dirEntries.emplace_back(t.info.name, t.header);
+    }
+    dirKeyLength = 10;
+    std::sort(dirEntries.begin(), dirEntries.end());
+    std::vector<uint8_t> keys;
+    std::vector<uint32_t> offsets;
+    for (auto& [name, off] : dirEntries) {
+      std::string k = directoryKey(name);
+      keys.insert(keys.end(), k.begin(), k.end());
+      offsets.push_back(off);
+    }
+    uint32_t dirRoot = Tree::build(store, dirKeyLength, ' ', keys, offsets);
+    uint8_t fh[kHeaderSize];
+    encodeFileHeader(dirRoot, fh);
+    store.setFileHeaderBytes(fh);
+    store.setDirectoryRoot(dirRoot);
+  });
+  std::erase_if(tags, [](const CdxTag& t) { return t.gone; });
+}
+
+}  // namespace xbase

@@ -1,0 +1,136 @@
+// The pages of one .cdx file as the tree code sees them: a cache of decoded
+// nodes that is trusted only while the file header (update counter, free
+// list, directory root) is unchanged, the index lock, page allocation and
+// the free list, and the ordered write-out of one change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "xbase/cdx_page.h"
+#include "xbase/file.h"
+
+namespace xbase::cdx {
+
+// The lock byte that every CDX engine takes while it changes the file.
+constexpr uint64_t kIndexLockOffset = 0x7FFFFFFE;
+
+// Thrown when another program changed the file while an operation was
+// reading it without the lock; the operation starts again.
+struct Restart {};
+
+class PageStore {
+ public:
+  // `shared`: other programs may change the file, so every operation
+  // checks the header before it trusts the cache.
+  PageStore(File& file, bool shared) : file_(file), shared_(shared) {}
+
+  const std::string& fileName() const { return file_.name(); }
+  File& file() { return file_; }
+
+  struct FileHeader {
+    uint32_t root = 0;
+    uint32_t freeList = 0;
+    uint32_t counter = 0;
+    bool operator==(const FileHeader&) const = default;
+  };
+  const FileHeader& header() const { return header_; }
+
+  // Changes whenever cached pages may differ from before (our own writes,
+  // or another program's seen through the header).
+  uint64_t generation() const { return generation_; }
+  // True once after the header was found changed: the caller reloads the
+  // tag directory.
+  bool takeChanged() {
+    bool c = changed_;
+    changed_ = false;
+    return c;
+  }
+  void invalidate();
+
+  // Reading: begin checks the header (without the lock); pages that must
+  // come from the file take a shared lock until endRead. `lockNow` takes
+  // it at once (after a restart).
+  void beginRead(bool lockNow, int timeoutMs);
+  void endRead();
+
+  // Writing: takes the index lock (Error 108 when it stays taken), checks
+  // the header; commit writes every change in a crash-safe order and bumps
+  // the update counter; abort forgets the changes.
+  void beginWrite(int timeoutMs);
+  void commit();
+  void abort();
+  void endWrite();
+  bool writing() const { return writing_; }
+
+  const Node& node(uint32_t off, int keyLength, uint8_t pad);
+  Node& modify(uint32_t off, int keyLength, uint8_t pad);
+  Node& allocate(int keyLength, uint8_t pad, uint16_t attr);
+  void release(uint32_t off);
+  // Two adjacent pages at the end of the file, for a tag header.
+  uint32_t allocateHeader();
+  // Bytes to write at commit: `fresh` ones (headers of new tags) go out
+  // with the new pages, the others after every page.
+  void writeRaw(uint32_t off, const uint8_t* data, size_t n, bool fresh);
+  // Reads bytes of the file (headers); Error 114 when they lie past its end.
+  void readRaw(uint32_t off, uint8_t* buf, size_t n);
+  void setDirectoryRoot(uint32_t root);
+
+  // For a full rebuild: the file is laid out afresh from offset 1024, with
+  // no free pages; commit then also truncates it.
+  void startRebuild();
+  // The first 1024 bytes to write at commit (a rebuilt or new file).
+  void setFileHeaderBytes(const uint8_t* bytes);
+
+  // The file's free pages, in list order (for check()); Error 114 on a
+  // loop or a pointer outside the file.
+  std::vector<uint32_t> freePages();
+  bool validPageOffset(uint64_t off) const { return off % kPageSize == 0 && off >= kHeaderSize; }
+
+  [[noreturn]] void corrupt(const std::string& what) const;
+
+ private:
+  struct Slot {
+    Node node;
+    uint8_t pad = ' ';
+    bool dirty = false;
+    bool fresh = false;
+  };
+  bool readHeader(FileHeader& h);
+  void ensureReadLock();
+  void lockShared(int timeoutMs);
+  Slot& load(uint32_t off, int keyLength, uint8_t pad);
+  void dropCache();
+  void writePage(const Slot& s);
+
+  File& file_;
+  bool shared_;
+  FileHeader header_;
+  bool headerKnown_ = false;
+  bool changed_ = false;
+  uint64_t generation_ = 1;
+  int readLockTimeout_ = 3000;
+  bool readLocked_ = false;
+  bool writing_ = false;
+  bool rebuilding_ = false;
+  std::unordered_map<uint32_t, Slot> cache_;
+  std::vector<uint32_t> dirty_;
+  std::vector<uint32_t> released_;
+  std::vector<uint32_t> popped_;  // taken from the free list in this change
+  struct Raw {
+    uint32_t off;
+    std::vector<uint8_t> bytes;
+    bool fresh;
+  };
+  std::vector<Raw> raw_;
+  std::vector<uint8_t> newFileHeader_;
+  uint64_t fileEnd_ = 0;
+  uint32_t freeHead_ = 0;
+  uint32_t emptyFree_ = 0;  // how this file marks an empty free list (0 or -1)
+  uint32_t dirRoot_ = 0;
+  bool dirRootChanged_ = false;
+};
+
+}  // namespace xbase::cdx

@@ -1,0 +1,96 @@
+// One B+tree of a .cdx file (a tag, or the tag directory): positioning,
+// stepping, insertion with page splits, removal with merging of thin pages
+// and dropping of empty ones, bulk building and a structural check.
+//
+// Entries are ordered by (key bytes, record number). Interior entries hold
+// the highest entry of their child.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "xbase/cdx_store.h"
+
+namespace xbase::cdx {
+
+struct Cursor {
+  std::array<uint32_t, kMaxDepth> page{};
+  std::array<int, kMaxDepth> index{};
+  int depth = 0;
+};
+
+class Tree {
+ public:
+  // `root` is updated in place when the root moves (a split or collapse).
+  Tree(PageStore& store, uint32_t& root, int keyLength, uint8_t pad)
+      : s_(store), root_(root), kl_(keyLength), pad_(pad) {}
+
+  int keyLength() const { return kl_; }
+  bool rootChanged() const { return rootChanged_; }
+
+  bool first(Cursor& c);
+  bool last(Cursor& c);
+  bool next(Cursor& c);
+  bool prev(Cursor& c);
+  // First entry at or after (key, recno); keys compared over the full length.
+  bool lowerBound(Cursor& c, const uint8_t* key, uint32_t recno);
+  // First entry whose leading `len` key bytes are >= key (or > key with
+  // `after`).
+  bool seekPrefix(Cursor& c, const uint8_t* key, int len, bool after);
+
+  const uint8_t* key(const Cursor& c);
+  uint32_t recno(const Cursor& c);
+
+  bool contains(const uint8_t* key, uint32_t recno);
+  // The record number of the first entry with exactly this key, or 0.
+  uint32_t findKey(const uint8_t* key);
+
+  void insert(const uint8_t* key, uint32_t recno);
+  // False when the entry is not in the tree.
+  bool erase(const uint8_t* key, uint32_t recno);
+
+  // Every page of the tree (for freeing a tag).
+  void collectPages(std::vector<uint32_t>& out);
+  // Number of entries; Error 114 when a page is reached twice.
+  uint32_t count();
+
+  // Builds a tree from sorted entries into new pages; returns the root.
+  static uint32_t build(PageStore& store, int keyLength, uint8_t pad, const std::vector<uint8_t>& keys,
+                        const std::vector<uint32_t>& recnos);
+
+  // Walks the whole tree checking its structure; problems go to `report`
+  // prefixed with `who`. Pages seen are added to `pages` (a page already
+  // there is a problem). `onEntry` sees every leaf entry in order.
+  void check(const std::string& who, std::vector<std::string>& report, std::unordered_set<uint32_t>& pages,
+             const std::function<void(const uint8_t*, uint32_t)>& onEntry);
+
+ private:
+  const Node& node(uint32_t off) { return s_.node(off, kl_, pad_); }
+  Node& modify(uint32_t off) { return s_.modify(off, kl_, pad_); }
+  void push(Cursor& c, uint32_t page, int index);
+  bool settleForward(Cursor& c);
+  bool settleBackward(Cursor& c);
+  // Descends to the leaf where (key, recno) belongs, for insertion.
+  void descendForInsert(Cursor& c, const uint8_t* key, uint32_t recno);
+  void afterGrow(Cursor& c, int level, int insertedAt);
+  void afterShrink(Cursor& c, int level);
+  void fixParentKey(Cursor& c, int level);
+  bool overfull(const Node& n) const;
+  bool thin(const Node& n) const;
+  void unlink(const Node& n);
+  bool tryMerge(Cursor& c, int level);
+  void split(Cursor& c, int level, int insertedAt);
+  int splitPoint(const Node& n, int insertedAt) const;
+
+  PageStore& s_;
+  uint32_t& root_;
+  int kl_;
+  uint8_t pad_;
+  bool rootChanged_ = false;
+};
+
+}  // namespace xbase::cdx

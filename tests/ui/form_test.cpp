@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+
+#include "support/fakescreens.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/vars.h"
+#include "xbase/error.h"
+
+using testsupport::Harness;
+
+namespace {
+
+class TestForm : public ui::Form {
+ public:
+  TestForm(ui::Context& ctx, const QString& name, bool first = false, ui::CloseGestures g = {}) : ui::Form(ctx, name) {
+    setFirstScreen(first);
+    setCloseGestures(g);
+    makeShade();
+    makeTutorialButton();
+    makeFlag();
+    makeHelpButton("Command3");
+    makeCloseButton("cmdClose", "Close");
+    list = new QListWidget(this);
+    list->setObjectName("divsindx");
+    addHelpTarget(list, "KR019S0201");
+    resize(400, 300);
+  }
+  QListWidget* list;
+  int closes = 0;
+
+ protected:
+  void onDestroy() override { ++closes; }
+};
+
+}  // namespace
+
+TEST(Form, InitRunsTheCommonStepsInOrder) {
+  Harness h;
+  h.vars.set("tutison", false);
+  h.vars.set("puShowflag", true);
+  h.vars.set("eflag", 1);
+  h.vars.set("oflag", 2);
+  h.vars.set("PA_altlang", true);
+  TestForm f(h.ctx, "KR619S02");
+  ASSERT_TRUE(f.start());
+  EXPECT_FALSE(f.tutorialButton()->isVisibleTo(&f));
+  EXPECT_FALSE(f.shade()->isVisibleTo(&f));
+  EXPECT_TRUE(f.flag()->isVisibleTo(&f));
+  EXPECT_TRUE(f.altlang());  // started in the second language through the flag click
+  EXPECT_EQ(h.hooks.calls, (QStringList{"rescale KR619S02", "resizform KR619S02 I", "showflag KR619S02 2",
+                                        "getcaptions KR619S02 o"}));
+  f.flagClick();
+  EXPECT_FALSE(f.altlang());
+  EXPECT_EQ(h.hooks.calls.mid(4), (QStringList{"showflag KR619S02 1", "getcaptions KR619S02 e"}));
+
+  // First activation registers the screen; later ones prune the register.
+  f.activated();
+  EXPECT_TRUE(f.formlogged());
+  f.activated();
+  EXPECT_EQ(h.hooks.calls.mid(6), (QStringList{"addtoformlist KR619S02", "undoformlist KR619S02"}));
+  f.close();
+  EXPECT_EQ(h.hooks.calls.last(), "resizform KR619S02 C");
+  EXPECT_EQ(f.closes, 1);
+}
+
+TEST(Form, FlagHiddenWithoutBothFlagNumbers) {
+  Harness h;
+  h.vars.set("tutison", true);
+  h.vars.set("puShowflag", true);
+  h.vars.set("eflag", 1);
+  h.vars.set("oflag", 0);
+  h.vars.set("PA_altlang", true);
+  TestForm f(h.ctx, "KR619S03");
+  ASSERT_TRUE(f.start());
+  EXPECT_TRUE(f.tutorialButton()->isVisibleTo(&f));
+  EXPECT_FALSE(f.flag()->isVisibleTo(&f));
+  EXPECT_FALSE(h.hooks.calls.join(",").contains("getcaptions"));  // designed captions kept
+}
+
+TEST(Form, WindowShadeOnlyWhenTheSessionAsksForIt) {
+  for (int setting : {-1, 0, 1}) {  // undefined, false, true
+    Harness h;
+    if (setting >= 0) h.vars.set("windowshade", setting == 1);
+    TestForm f(h.ctx, "KR619S02");
+    ASSERT_TRUE(f.start());
+    f.show();
+    f.activated();
+    f.openChild("KR619S03");
+    ASSERT_EQ(h.opener.opened.size(), 1u);
+    EXPECT_EQ(h.opener.opened[0].parentShaded, setting == 1) << setting;
+    EXPECT_EQ(h.opener.opened[0].parentOffdoing, "XXXX");
+    // Back from the child: shade gone, offdoing cleared.
+    EXPECT_FALSE(f.shade()->isVisible());
+    EXPECT_TRUE(f.offdoing().isEmpty());
+    if (setting == 1) {
+      f.shadeClick(true);
+      EXPECT_TRUE(f.shade()->isVisible());
+      EXPECT_EQ(f.shade()->size(), f.size());
+      emit f.shade()->clickedByUser();  // a click by the user hides it
+      EXPECT_FALSE(f.shade()->isVisible());
+      EXPECT_EQ(f.shade()->size(), QSize(10, 10));
+    }
+  }
+}
+
+TEST(Form, CloseGesturesUnwindTheChain) {
+  // Chain first -> second -> third; a gesture on the third's close button.
+  struct Case {
+    const char* gesture;
+    bool secondOpen, firstOpen, goscreen1After;
+  };
+  for (Case c : {Case{"click", true, true, false}, Case{"right", false, false, false},
+                 Case{"wheel", false, true, false}}) {
+    Harness h;
+    TestForm first(h.ctx, "KR619S01", true, {false, false, true, false});
+    TestForm second(h.ctx, "KR619S02");
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    first.show();
+    second.show();
+    h.opener.onOpen["THIRD"] = [&](ui::Form*) {
+      TestForm third(h.ctx, "KR619S04");
+      third.start();
+      third.show();
+      std::string g = c.gesture;
+      if (g == "click") third.closeClick();
+      if (g == "right") third.closeRightClick();
+      if (g == "wheel") third.closeWheel();
+      EXPECT_FALSE(third.isVisible()) << g;
+    };
+    h.opener.onOpen["SECOND"] = [&](ui::Form*) { second.openChild("THIRD"); };
+    first.openChild("SECOND");
+    EXPECT_EQ(second.isVisible(), c.secondOpen) << c.gesture;
+    EXPECT_EQ(first.isVisible(), c.firstOpen) << c.gesture;
+    EXPECT_EQ(ui::vars::flag(h.vars, "goscreen1"), c.goscreen1After) << c.gesture;
+  }
+}
+
+TEST(Form, FirstScreenCloseButtonHasNoWheelAndRightClickOnlyCloses) {
+  Harness h;
+  TestForm first(h.ctx, "KR619S01", true, {false, false, true, false});
+  ASSERT_TRUE(first.start());
+  first.show();
+  first.closeWheel();
+  EXPECT_TRUE(first.isVisible());
+  EXPECT_FALSE(h.vars.exists("goscreen1"));
+  first.closeRightClick();
+  EXPECT_FALSE(first.isVisible());
+  EXPECT_FALSE(h.vars.exists("getoutprog"));
+}
+
+TEST(Form, HelpDropOpensTheHelpWindowWithTheControlsCode) {
+  Harness h;
+  TestForm f(h.ctx, "KR619S02");
+  ASSERT_TRUE(f.start());
+  f.show();
+  auto drop = [&](QWidget* target, const QByteArray& source) {
+    QMimeData mime;
+    mime.setData(ui::kHelpMime, source);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropEv(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEv);
+    return enter.isAccepted();
+  };
+  EXPECT_FALSE(drop(f.closeButton(), "Command3"));  // not a help target
+  EXPECT_TRUE(h.opener.opened.empty());
+  EXPECT_TRUE(drop(f.list, "Command3"));
+  ASSERT_EQ(h.opener.names(), QStringList{"KR000S01"});
+  EXPECT_EQ(h.vars.text("callcode"), "KR019S0201");
+}
+
+TEST(Dispatcher, AnEscapedErrorReachesTheTrapWithItsStep) {
+  Harness h;
+  std::vector<ui::TrapInput> got;
+  h.vars.set("progname", "KR619");
+  h.dispatcher.install([&](const ui::TrapInput& in) { got.push_back(in); },
+                       [&] { return QString::fromStdString(h.vars.text("progname")); });
+  bool carriedOn = false;
+  bool ok = h.dispatcher.run("KR619S01.GENSindx.DblClick", [&] {
+    UI_STEP("SEEK genstru");
+    throw xbase::Error(xbase::kAccessDenied, "cannot open file", "/x/genstru.dbf");
+    carriedOn = true;
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(carriedOn);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].program, "KR619");
+  EXPECT_EQ(got[0].errnum, 1705);
+  EXPECT_EQ(got[0].statement, "SEEK genstru");
+  EXPECT_GT(got[0].line, 0);
+  EXPECT_EQ(got[0].routine, "KR619S01.GENSindx.DblClick");
+  EXPECT_TRUE(got[0].message.contains("genstru.dbf"));
+  // A trap that itself fails falls back instead of recursing.
+  h.dispatcher.install([&](const ui::TrapInput&) { throw std::runtime_error("trap failed"); });
+  h.dispatcher.run("x", [] { throw std::runtime_error("boom"); });
+  ASSERT_EQ(h.trapped.size(), 1u);
+  EXPECT_EQ(h.trapped[0].message, "boom");
+}

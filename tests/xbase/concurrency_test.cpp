@@ -1,0 +1,568 @@
+// Several processes and descriptors on one table at once: concurrent appends,
+// a writer killed part-way, and the locks that keep users apart.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "xbase/error.h"
+#include "xbase/strings.h"
+#include "xbase/table.h"
+#include "testutil.h"
+
+using namespace xbase;
+using testutil::TempDir;
+
+namespace {
+
+// One end-to-end pipe; either end can be closed on its own.
+class Pipe {
+ public:
+  Pipe() {
+    if (::pipe(fd_) != 0) throw std::runtime_error("pipe failed");
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  int readFd() const { return fd_[0]; }
+  int writeFd() const { return fd_[1]; }
+  void closeRead() { closeFd(0); }
+  void closeWrite() { closeFd(1); }
+
+ private:
+  void closeFd(int i) {
+    if (fd_[i] >= 0) ::close(fd_[i]);
+    fd_[i] = -1;
+  }
+  int fd_[2] = {-1, -1};
+};
+
+void writeAll(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("write to pipe failed");
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Blocks until a byte arrives or the other end closes; false on close.
+bool readByte(int fd) {
+  char c;
+  for (;;) {
+    ssize_t n = ::read(fd, &c, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+// Runs `body` in a child process, which exits 0 when it returns and 1 when it
+// throws (the message goes to stderr). The child leaves through _exit so that
+// nothing of the parent's (test state, temporary folders) is torn down twice.
+pid_t spawn(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %d: %s\n", static_cast<int>(::getpid()), e.what());
+      rc = 1;
+    }
+    std::fflush(stderr);
+    ::_exit(rc);
+  }
+  return pid;
+}
+
+// Waits for the child; its exit status, or 128 + the signal that ended it.
+int reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+void check(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+int errorCode(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+std::string trimmed(const Value& v) { return std::string(trimRight(v.str())); }
+
+// ---------------------------------------------------------------------------
+// Concurrent appends
+
+constexpr int kWriters = 4;
+constexpr int kRowsEach = 500;
+
+// A memo whose length varies from row to row, so that allocations of one,
+// two and several blocks interleave between the writers.
+std::string memoFor(int who, int seq) {
+  std::string s = "writer " + std::to_string(who) + " row " + std::to_string(seq) + ":";
+  s.append(static_cast<size_t>((seq * 37 + who * 11) % 300), static_cast<char>('a' + (seq + who) % 26));
+  return s;
+}
+
+TEST(Concurrency, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
+  TempDir dir;
+  auto path = dir / "shared.dbf";
+  Table::create(path, {{"WHO", 'N', 2}, {"SEQ", 'N', 5}, {"NOTE", 'M'}});
+
+  Pipe start;
+  std::vector<pid_t> kids;
+  for (int who = 1; who <= kWriters; ++who) {
+    kids.push_back(spawn([&, who] {
+      start.closeWrite();
+      auto t = Table::open(path);
+      // Every writer begins together, when the parent closes the pipe.
+      readByte(start.readFd());
+      int fWho = t->fieldIndex("WHO"), fSeq = t->fieldIndex("SEQ"), fNote = t->fieldIndex("NOTE");
+      for (int seq = 1; seq <= kRowsEach; ++seq) {
+        std::string rec = t->blankRecord();
+        t->setValue(rec, fWho, Value::number(who));
+        t->setValue(rec, fSeq, Value::number(seq));
+        t->setValue(rec, fNote, Value::text(memoFor(who, seq)));
+        t->appendRecord(rec);
+      }
+    }));
+  }
+  start.closeWrite();
+  for (pid_t pid : kids) EXPECT_EQ(reap(pid), 0) << "a writer failed (see its message above)";
+
+  auto t = Table::open(path);
+  ASSERT_EQ(t->recordCount(), static_cast<uint32_t>(kWriters * kRowsEach));
+  // No gap and no stray record: the data ends with the end-of-file mark
+  // right after the last counted record.
+  uint64_t end = t->header().headerLength + uint64_t{kWriters * kRowsEach} * t->header().recordLength;
+  EXPECT_EQ(std::filesystem::file_size(path), end + 1);
+  EXPECT_EQ(testutil::readFile(path).back(), '\x1A');
+
+  std::set<std::pair<int, int>> seen;
+  std::string rec;
+  int fWho = t->fieldIndex("WHO"), fSeq = t->fieldIndex("SEQ"), fNote = t->fieldIndex("NOTE");
+  for (uint32_t r = 1; r <= t->recordCount(); ++r) {
+    t->readRecord(r, rec);
+    int who = static_cast<int>(t->getValue(rec, fWho).num());
+    int seq = static_cast<int>(t->getValue(rec, fSeq).num());
+    ASSERT_TRUE(who >= 1 && who <= kWriters && seq >= 1 && seq <= kRowsEach) << "record " << r << ": " << who << "/" << seq;
+    EXPECT_TRUE(seen.insert({who, seq}).second) << "writer " << who << " row " << seq << " stored twice";
+    EXPECT_EQ(t->getValue(rec, fNote).str(), memoFor(who, seq)) << "record " << r;
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kRowsEach));
+}
+
+// ---------------------------------------------------------------------------
+// A writer killed in the middle of its work
+
+// Every record carries its number, a generation, a text made from both, a
+// checksum of that text and a memo made from both.
+struct Layout {
+  int rec, gen, text, sum, note;
+  explicit Layout(const Table& t)
+      : rec(t.fieldIndex("REC")), gen(t.fieldIndex("GEN")), text(t.fieldIndex("TEXT")), sum(t.fieldIndex("SUM")),
+        note(t.fieldIndex("NOTE")) {}
+};
+
+std::string textFor(uint32_t recno, int gen) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "record %06u generation %04d %c", recno, gen, static_cast<char>('A' + (recno + gen) % 26));
+  return buf;
+}
+
+double checksum(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h % 1000000000u;
+}
+
+// Lengths chosen so that a rewrite sometimes fits the old blocks and
+// sometimes needs new ones.
+std::string noteFor(uint32_t recno, int gen) {
+  std::string s = textFor(recno, gen) + " memo";
+  s.append((recno * 131 + static_cast<uint32_t>(gen) * 71) % 400, static_cast<char>('a' + gen % 26));
+  return s;
+}
+
+void fill(Table& t, const Layout& l, std::string& rec, uint32_t recno, int gen) {
+  std::string text = textFor(recno, gen);
+  t.setValue(rec, l.rec, Value::number(recno));
+  t.setValue(rec, l.gen, Value::number(gen));
+  t.setValue(rec, l.text, Value::text(text));
+  t.setValue(rec, l.sum, Value::number(checksum(text)));
+  t.setValue(rec, l.note, Value::text(noteFor(recno, gen)));
+}
+
+// What a stored record says about itself; `ok` is false when it does not
+// hold together.
+struct Stored {
+  bool ok = false;
+  int gen = -1;
+  std::string note;
+  std::string problem;
+};
+
+Stored inspect(Table& t, const Layout& l, uint32_t recno) {
+  Stored s;
+  std::string rec;
+  t.readRecord(recno, rec);
+  s.gen = static_cast<int>(t.getValue(rec, l.gen).num());
+  std::string text = trimmed(t.getValue(rec, l.text));
+  s.note = t.getValue(rec, l.note).str();
+  if (t.getValue(rec, l.rec).num() != recno)
+    s.problem = "holds the number " + t.getValue(rec, l.rec).debugString();
+  else if (text != textFor(recno, s.gen))
+    s.problem = "text '" + text + "' does not match generation " + std::to_string(s.gen);
+  else if (t.getValue(rec, l.sum).num() != checksum(text))
+    s.problem = "checksum does not match its text";
+  s.ok = s.problem.empty();
+  return s;
+}
+
+// The writer's progress as the parent learns it: "A r g" or "U r g" when an
+// append or update starts, "D" when it is complete.
+struct Progress {
+  std::vector<int> gens;  // generation of each record (index recno - 1)
+  char pendingKind = 0;   // the operation started but not reported complete
+  uint32_t pendingRec = 0;
+  int pendingGen = 0;
+  int completed = 0;
+
+  void apply(const std::string& line) {
+    std::istringstream in(line);
+    char kind;
+    in >> kind;
+    if (kind == 'D') {
+      if (pendingKind == 'A') gens.push_back(pendingGen);
+      if (pendingKind == 'U') gens[pendingRec - 1] = pendingGen;
+      pendingKind = 0;
+      ++completed;
+    } else {
+      pendingKind = kind;
+      in >> pendingRec >> pendingGen;
+    }
+  }
+};
+
+// Appends and rewrites records in a loop until killed, reporting each step.
+void churn(const std::filesystem::path& path, std::vector<int> gens, int progressFd, unsigned seed) {
+  auto t = Table::open(path);
+  Layout l(*t);
+  unsigned rnd = seed;
+  auto next = [&] {
+    rnd = rnd * 1103515245u + 12345u;
+    return rnd >> 8;
+  };
+  for (int op = 0; op < 1000000; ++op) {
+    bool append = gens.empty() || next() % 3 != 0;
+    if (append) {
+      auto recno = static_cast<uint32_t>(gens.size() + 1);
+      writeAll(progressFd, "A " + std::to_string(recno) + " 0\n");
+      std::string rec = t->blankRecord();
+      fill(*t, l, rec, recno, 0);
+      check(t->appendRecord(rec) == recno, "append landed elsewhere than expected");
+      gens.push_back(0);
+    } else {
+      auto recno = static_cast<uint32_t>(next() % gens.size() + 1);
+      int gen = gens[recno - 1] + 1;
+      writeAll(progressFd, "U " + std::to_string(recno) + " " + std::to_string(gen) + "\n");
+      std::string rec;
+      t->readRecord(recno, rec);
+      fill(*t, l, rec, recno, gen);
+      t->writeRecord(recno, rec);
+      gens[recno - 1] = gen;
+    }
+    writeAll(progressFd, "D\n");
+  }
+  throw std::runtime_error("was never killed");
+}
+
+// Runs a writer on the table, kills it once `killAfter` steps are reported
+// and folds everything it reported into `p`.
+void runAndKill(const std::filesystem::path& path, Progress& p, int killAfter, unsigned seed) {
+  Pipe progress;
+  std::vector<int> gens = p.gens;
+  pid_t pid = spawn([&] {
+    progress.closeRead();
+    churn(path, gens, progress.writeFd(), seed);
+  });
+  progress.closeWrite();
+  FILE* in = ::fdopen(::dup(progress.readFd()), "r");
+  ASSERT_NE(in, nullptr);
+  char line[64];
+  int start = p.completed;
+  bool killed = false;
+  while (std::fgets(line, sizeof line, in)) {
+    p.apply(line);
+    if (!killed && p.completed - start >= killAfter) {
+      ::kill(pid, SIGKILL);
+      killed = true;  // what is still in the pipe was reported before the kill
+    }
+  }
+  std::fclose(in);
+  EXPECT_TRUE(killed) << "the writer stopped before it was killed";
+  EXPECT_EQ(reap(pid), 128 + SIGKILL);
+}
+
+// Checks every record against what the writer reported, and settles the step
+// the kill interrupted: its record may be in the old or the new state, never
+// anything else.
+void verifyAfterKill(Table& t, Progress& p) {
+  Layout l(t);
+  uint32_t count = t.recordCount();
+  auto reported = static_cast<uint32_t>(p.gens.size());
+  bool appendPending = p.pendingKind == 'A';
+  ASSERT_TRUE(count == reported || (appendPending && count == reported + 1))
+      << "count " << count << " after " << reported << " completed appends";
+  for (uint32_t r = 1; r <= count; ++r) {
+    Stored s = inspect(t, l, r);
+    ASSERT_TRUE(s.ok) << "record " << r << " " << s.problem;
+    if (r > reported) {  // the interrupted append got as far as the count
+      ASSERT_EQ(s.gen, 0);
+      ASSERT_EQ(s.note, noteFor(r, 0));
+      p.gens.push_back(0);
+      continue;
+    }
+    int want = p.gens[r - 1];
+    if (p.pendingKind == 'U' && r == p.pendingRec) {
+      ASSERT_TRUE(s.gen == want || s.gen == p.pendingGen) << "record " << r << " generation " << s.gen;
+      if (s.gen == p.pendingGen) {
+        ASSERT_EQ(s.note, noteFor(r, s.gen)) << "record " << r;
+      } else {
+        // The memo is written before the record; a memo rewritten in place
+        // may already hold the new text.
+        ASSERT_TRUE(s.note == noteFor(r, want) || s.note == noteFor(r, p.pendingGen)) << "record " << r;
+      }
+      p.gens[r - 1] = s.gen;
+      continue;
+    }
+    ASSERT_EQ(s.gen, want) << "record " << r << " lost a completed update";
+    ASSERT_EQ(s.note, noteFor(r, want)) << "record " << r;
+  }
+  p.pendingKind = 0;
+}
+
+TEST(Concurrency, WriterKilledMidStreamLeavesEveryCompletedRecordIntact) {
+  TempDir dir;
+  auto path = dir / "crash.dbf";
+  Table::create(path, {{"REC", 'N', 8}, {"GEN", 'N', 6}, {"TEXT", 'C', 40}, {"SUM", 'N', 10}, {"NOTE", 'M'}});
+  Progress p;
+  // Each round's writer carries on from the table the last one left behind.
+  const int killPoints[] = {30, 250, 700};
+  unsigned seed = 7;
+  for (int killAfter : killPoints) {
+    SCOPED_TRACE("killed after " + std::to_string(killAfter) + " steps");
+    runAndKill(path, p, killAfter, seed++);
+    if (HasFatalFailure()) return;
+    auto t = Table::open(path);
+    verifyAfterKill(*t, p);
+    if (HasFatalFailure()) return;
+  }
+  // No lock of the dead writers is left behind: the table opens exclusively
+  // and takes a new record after the last one.
+  auto t = Table::open(path, {.exclusive = true});
+  Layout l(*t);
+  auto recno = static_cast<uint32_t>(p.gens.size() + 1);
+  std::string rec = t->blankRecord();
+  fill(*t, l, rec, recno, 0);
+  EXPECT_EQ(t->appendRecord(rec), recno);
+  Stored s = inspect(*t, l, recno);
+  EXPECT_TRUE(s.ok) << s.problem;
+  EXPECT_EQ(s.note, noteFor(recno, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Locks
+
+constexpr int kShortWaitMs = 100;
+
+void makeTable(const std::filesystem::path& path, bool structuralFlag) {
+  auto t = Table::create(path, {{"NAME", 'C', 10}});
+  for (int i = 1; i <= 5; ++i) {
+    std::string rec = t->blankRecord();
+    t->setValue(rec, 0, Value::text("row " + std::to_string(i)));
+    t->appendRecord(rec);
+  }
+  t->setStructuralIndexFlag(structuralFlag);
+}
+
+// Both lock layouts: the one of tables with a structural index and the older one.
+class LockScheme : public testing::TestWithParam<bool> {};
+
+TEST_P(LockScheme, RecordAndFileLocksExcludeOtherOpenings) {
+  TempDir dir;
+  auto path = dir / "locks.dbf";
+  makeTable(path, GetParam());
+  auto a = Table::open(path);
+  auto b = Table::open(path);
+  ASSERT_EQ(a->hasStructuralIndexFlag(), GetParam());
+
+  ASSERT_TRUE(a->lockRecord(3));
+  EXPECT_FALSE(b->lockRecord(3, kShortWaitMs));
+  EXPECT_FALSE(b->lockFile(kShortWaitMs)) << "a file lock was granted over another's record lock";
+  EXPECT_TRUE(b->lockRecord(4, kShortWaitMs)) << "the lock covered more than its record";
+  b->unlockRecord(4);
+  std::string rec;
+  b->readRecord(3, rec);
+  b->setValue(rec, 0, Value::text("changed"));
+  EXPECT_EQ(errorCode([&] { b->writeRecord(3, rec); }), kRecordLocked);
+  b->readRecord(3, rec);
+  EXPECT_EQ(trimmed(b->getValue(rec, 0)), "row 3") << "the refused write reached the file";
+  // The holder itself writes through its lock.
+  a->setValue(rec, 0, Value::text("by a"));
+  a->writeRecord(3, rec);
+  a->unlockRecord(3);
+  EXPECT_TRUE(b->lockRecord(3, kShortWaitMs));
+  b->unlockAll();
+
+  ASSERT_TRUE(a->lockFile());
+  for (uint32_t r : {1u, 3u, 5u}) EXPECT_FALSE(b->lockRecord(r, kShortWaitMs)) << "record " << r;
+  EXPECT_FALSE(b->lockFile(kShortWaitMs));
+  a->unlockFile();
+  EXPECT_TRUE(b->lockRecord(1, kShortWaitMs));
+  EXPECT_TRUE(b->lockRecord(5, kShortWaitMs));
+  b->unlockAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LockScheme, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Structural" : "Plain"; });
+
+// A lock held in another process, which meanwhile opens and closes other
+// descriptors of the same file: byte-range locks of the process kind would
+// be dropped by that close.
+TEST(Concurrency, LockSurvivesTheHolderClosingAnotherDescriptor) {
+  TempDir dir;
+  auto path = dir / "held.dbf";
+  makeTable(path, true);
+  struct Case {
+    const char* name;
+    bool fileLock;
+  };
+  for (Case c : {Case{"record lock", false}, Case{"file lock", true}}) {
+    SCOPED_TRACE(c.name);
+    Pipe ready, release;
+    pid_t pid = spawn([&] {
+      ready.closeRead();
+      release.closeWrite();
+      auto t = Table::open(path);
+      check(c.fileLock ? t->lockFile() : t->lockRecord(2), "could not take the lock");
+      { auto other = Table::open(path, {.readOnly = true}); }
+      int fd = ::open(path.c_str(), O_RDWR);
+      check(fd >= 0, "could not open the file again");
+      ::close(fd);
+      writeAll(ready.writeFd(), "r");
+      readByte(release.readFd());
+    });
+    ready.closeWrite();
+    release.closeRead();
+    ASSERT_TRUE(readByte(ready.readFd())) << "the holder failed before it was ready";
+    auto t = Table::open(path);
+    EXPECT_FALSE(t->lockRecord(2, kShortWaitMs));
+    EXPECT_FALSE(t->lockFile(kShortWaitMs));
+    std::string rec;
+    t->readRecord(2, rec);
+    EXPECT_EQ(errorCode([&] { t->writeRecord(2, rec); }), kRecordLocked);
+    release.closeWrite();
+    EXPECT_EQ(reap(pid), 0);
+    // The holder's exit gave the lock up.
+    EXPECT_TRUE(t->lockRecord(2, kShortWaitMs));
+    t->unlockAll();
+  }
+}
+
+const OpenOptions kShared{}, kSharedRead{.readOnly = true}, kExcl{.exclusive = true},
+    kExclRead{.exclusive = true, .readOnly = true};
+
+struct OpenCase {
+  const char* name;
+  OpenOptions first, second;
+  bool refused;
+};
+
+// Opens the table as `first` says, tries a second opening, then tries it
+// again once the first has closed.
+void checkOpenModes(const std::filesystem::path& path, const std::vector<OpenCase>& cases) {
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = Table::open(path, c.first);
+    EXPECT_EQ(errorCode([&] { Table::open(path, c.second); }), c.refused ? kFileInUse : 0);
+    first.reset();
+    EXPECT_EQ(errorCode([&] { Table::open(path, c.second); }), 0) << "still refused after the first closed";
+  }
+}
+
+TEST(Concurrency, ExclusiveOpenAndSharedOpensExcludeEachOther) {
+  TempDir dir;
+  auto path = dir / "mode.dbf";
+  makeTable(path, false);
+  checkOpenModes(path, {
+                            {"shared then exclusive", kShared, kExcl, true},
+                            {"exclusive then shared", kExcl, kShared, true},
+                            {"exclusive then exclusive", kExcl, kExcl, true},
+                            {"read-only shared then exclusive", kSharedRead, kExcl, true},
+                            {"exclusive then read-only shared", kExcl, kSharedRead, true},
+                            {"shared then shared", kShared, kShared, false},
+                            {"shared then read-only shared", kShared, kSharedRead, false},
+                        });
+
+  // The same from another process, which ends without closing the table.
+  Pipe ready, release;
+  pid_t pid = spawn([&] {
+    ready.closeRead();
+    release.closeWrite();
+    auto t = Table::open(path);
+    writeAll(ready.writeFd(), "r");
+    readByte(release.readFd());
+    ::_exit(0);
+  });
+  ready.closeWrite();
+  release.closeRead();
+  ASSERT_TRUE(readByte(ready.readFd()));
+  EXPECT_EQ(errorCode([&] { Table::open(path, kExcl); }), kFileInUse);
+  release.closeWrite();
+  EXPECT_EQ(reap(pid), 0);
+  EXPECT_EQ(errorCode([&] { Table::open(path, kExcl); }), 0);
+}
+
+// Opening for reading only does not make an exclusive use any less exclusive.
+TEST(Concurrency, ExclusiveReadOnlyOpenExcludesSharedOpens) {
+  TempDir dir;
+  auto path = dir / "mode.dbf";
+  makeTable(path, false);
+  checkOpenModes(path, {
+                           {"shared then exclusive read-only", kShared, kExclRead, true},
+                           {"exclusive read-only then shared", kExclRead, kShared, true},
+                           {"exclusive read-only then read-only shared", kExclRead, kSharedRead, true},
+                       });
+}
+
+}  // namespace
