@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -314,25 +315,30 @@ void appendSqlite(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // Summary
 
-// Keeps each benchmark's items per second for the comparison at the end.
+// Keeps the items per second of every repetition, for the comparison at the
+// end by medians (single runs of the scans vary by a quarter or more).
 class Collector : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> rates;
+  std::map<std::string, std::vector<double>> rates;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      std::string name = r.benchmark_name();
-      name = name.substr(0, name.find("/iterations"));
-      name = name.substr(0, name.find("/real_time"));
-      rates[name] = it->second.value;
+      if (it != r.counters.end()) rates[r.run_name.function_name].push_back(it->second.value);
     }
+  }
+  double median(const std::string& name) const {
+    auto it = rates.find(name);
+    if (it == rates.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
 };
 
-void printSummary(const std::map<std::string, double>& rates) {
+void printSummary(const Collector& c) {
   struct Line {
     const char* what;
     const char* ours;
@@ -345,13 +351,12 @@ void printSummary(const std::map<std::string, double>& rates) {
       {"appends, exclusive use", "append/xbase_exclusive", "append/sqlite", 0.8},
       {"appends, shared use (locks)", "append/xbase_shared", "append/sqlite", 0.8},
   };
-  std::printf("\n%-30s %14s %14s %7s %7s\n", "work", "xbase items/s", "sqlite items/s", "ratio", "target");
+  std::printf("\nmedians         %14s %14s %7s %7s\n", "xbase items/s", "sqlite items/s", "ratio", "target");
   for (const Line& l : lines) {
-    auto a = rates.find(l.ours), b = rates.find(l.theirs);
-    if (a == rates.end() || b == rates.end()) continue;
-    double ratio = a->second / b->second;
-    std::printf("%-30s %14.0f %14.0f %7.2f %6.2f%s\n", l.what, a->second, b->second, ratio, l.target,
-                ratio >= l.target ? "" : "  MISSED");
+    double a = c.median(l.ours), b = c.median(l.theirs);
+    if (a == 0 || b == 0) continue;
+    double ratio = a / b;
+    std::printf("%-30s %14.0f %14.0f %7.2f %6.2f%s\n", l.what, a, b, ratio, l.target, ratio >= l.target ? "" : "  MISSED");
   }
 }
 
@@ -363,16 +368,24 @@ int main(int argc, char** argv) {
   auto reg = [](const char* name, auto fn) {
     return benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
   };
-  reg("scan/xbase", scanXbase);
-  reg("scan/sqlite", scanSqlite);
-  reg("random_read/xbase", randomXbase);
-  reg("random_read/sqlite", randomSqlite);
-  reg("append/xbase_exclusive", [](benchmark::State& s) { appendXbase(s, true); })->Iterations(3);
-  reg("append/xbase_shared", [](benchmark::State& s) { appendXbase(s, false); })->Iterations(3);
-  reg("append/sqlite", appendSqlite)->Iterations(3);
+  // Ours and SQLite's alternate, so that a change in the machine's load
+  // during the run touches both.
+  for (int i = 0; i < 5; ++i) {
+    reg("scan/xbase", scanXbase);
+    reg("scan/sqlite", scanSqlite);
+  }
+  for (int i = 0; i < 5; ++i) {
+    reg("random_read/xbase", randomXbase);
+    reg("random_read/sqlite", randomSqlite);
+  }
+  for (int i = 0; i < 3; ++i) {
+    reg("append/xbase_exclusive", [](benchmark::State& s) { appendXbase(s, true); })->Iterations(1);
+    reg("append/xbase_shared", [](benchmark::State& s) { appendXbase(s, false); })->Iterations(1);
+    reg("append/sqlite", appendSqlite)->Iterations(1);
+  }
   Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printSummary(reporter.rates);
+  printSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

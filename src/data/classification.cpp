@@ -4,7 +4,6 @@
 
 #include "data/place.h"
 #include "xbase/datasession.h"
-#include "xbase/error.h"
 #include "xbase/expr.h"
 #include "xbase/strings.h"
 

@@ -19,7 +19,7 @@ struct DemoFolders {
 // table (the demo is never written over a database).
 DemoFolders makeDemo(const std::filesystem::path& dir);
 
-// The number and name of the demo's second language.
+// The number of the demo's second language (German).
 constexpr int kDemoLanguageNo = 2;
 
 }  // namespace data

@@ -37,8 +37,9 @@ struct TableLayout {
   std::vector<xbase::FieldSpec> fields;
   std::vector<TagSpec> tags;
   std::vector<Row> seed;  // rows a newly created table starts with
-  // Only a key number and a description: no program of this installation
-  // reads further fields, and the programs that maintain the table add theirs.
+  // Only a key number and a description are laid down: this program reads
+  // no further fields, and the suite's programs that maintain the table
+  // bring their own layout.
   bool keyAndDescriptionOnly = false;
 };
 

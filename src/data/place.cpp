@@ -17,8 +17,8 @@ KeepPlace::~KeepPlace() {
       wa_.skip(1);
     }
   } catch (...) {
-    // A destructor must not throw; every caller positions the area anew
-    // before it reads from it.
+    // A destructor must not throw. Standing elsewhere loses no data: the
+    // screens position a table before they read from it.
   }
 }
 

@@ -58,8 +58,14 @@ KR000S00::KR000S00(const session::Store& vars, QWidget* parent) : QDialog(parent
 
 void KR000S00::showModal(const session::Store& vars) {
   KR000S00 w(vars);
-  w.centreOnScreen();
   w.exec();
+}
+
+void KR000S00::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (centred_) return;
+  centred_ = true;
+  centreOnScreen();
 }
 
 void KR000S00::centreOnScreen() {

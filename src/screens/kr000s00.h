@@ -28,8 +28,14 @@ class KR000S00 : public QDialog {
   // every web address a link.
   static QString linkedHtml(const QString& text);
 
+ protected:
+  // Centred when first shown, once its frame is known.
+  void showEvent(QShowEvent* e) override;
+
  private:
   void centreOnScreen();
+
+  bool centred_ = false;
 
   QTextBrowser* mesage_;
   QPushButton* exit_;

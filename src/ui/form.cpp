@@ -234,7 +234,6 @@ QLabel* Form::makeFlag() {
   flag_ = new QLabel(this);
   flag_->setObjectName("FLAG");
   flag_->setFixedSize(32, 20);
-  flag_->setFrameShape(QFrame::Box);
   flag_->hide();
   flag_->installEventFilter(this);
   return flag_;

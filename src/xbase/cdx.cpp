@@ -498,8 +498,17 @@ bool StructuralIndex::check(std::vector<std::string>& report) { return impl_->ch
 void StructuralIndex::checkWritable(const Table&) {
   if (impl_->readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", impl_->fileName());
   impl_->read([&] {
-    for (const CdxTag& t : impl_->tags)
-      if (!t.gone) impl_->requireWritable(t);
+    // Every tag that cannot be kept current is named.
+    std::string why;
+    int code = 0;
+    for (const CdxTag& t : impl_->tags) {
+      if (t.gone || t.info.writable) continue;
+      why += (why.empty() ? "" : "; ") + t.info.whyReadOnly;
+      if (!code) code = t.whyCode ? t.whyCode : kNotSupported;
+    }
+    if (code)
+      throw Error(code, why + "; the table cannot be changed while its index cannot be kept current",
+                  impl_->fileName());
   });
 }
 

@@ -63,13 +63,31 @@ struct LeafLayout {
   int bytes;
 };
 
-LeafLayout layoutFor(int keyLength, uint32_t maxRecno) {
+// Entries take at least 3 bytes, as the other engines write them; `tight`
+// allows fewer, for a page another engine packed that way.
+LeafLayout layoutFor(int keyLength, uint32_t maxRecno, bool tight = false) {
   LeafLayout l;
   l.dupBits = bitWidth(static_cast<uint32_t>(keyLength));
   int need = std::max(1, bitWidth(maxRecno));
-  l.bytes = std::max(3, (need + 2 * l.dupBits + 7) / 8);
+  l.bytes = std::max(tight ? 1 : 3, (need + 2 * l.dupBits + 7) / 8);
   l.recBits = 8 * l.bytes - 2 * l.dupBits;
   return l;
+}
+
+int keyBytes(const Node& n, int begin, int end, uint8_t pad) {
+  const int kl = n.keyLength;
+  int total = 0;
+  for (int i = begin; i < end; ++i) {
+    const uint8_t* k = n.key(i);
+    int trail = trailingCount(k, kl, pad);
+    int dup = i > begin ? std::min(sharedPrefix(n.key(i - 1), k, kl), kl - trail) : 0;
+    total += kl - dup - trail;
+  }
+  return total;
+}
+
+uint32_t maxRecno(const Node& n, int begin, int end) {
+  return end > begin ? *std::max_element(n.recnos.begin() + begin, n.recnos.begin() + end) : 0;
 }
 
 }  // namespace
@@ -171,17 +189,14 @@ void Node::moveTail(int from, Node& dst) {
 
 int leafBytes(const Node& n, int begin, int end, uint8_t pad) {
   if (end <= begin) return 0;
-  uint32_t maxRec = *std::max_element(n.recnos.begin() + begin, n.recnos.begin() + end);
-  LeafLayout l = layoutFor(n.keyLength, maxRec);
-  int total = (end - begin) * l.bytes;
-  const int kl = n.keyLength;
-  for (int i = begin; i < end; ++i) {
-    const uint8_t* k = n.key(i);
-    int trail = trailingCount(k, kl, pad);
-    int dup = i > begin ? std::min(sharedPrefix(n.key(i - 1), k, kl), kl - trail) : 0;
-    total += kl - dup - trail;
-  }
-  return total;
+  return (end - begin) * layoutFor(n.keyLength, maxRecno(n, begin, end)).bytes + keyBytes(n, begin, end, pad);
+}
+
+bool leafFits(const Node& n, uint8_t pad) {
+  int keys = keyBytes(n, 0, n.count(), pad);
+  uint32_t m = maxRecno(n, 0, n.count());
+  return n.count() * layoutFor(n.keyLength, m).bytes + keys <= kLeafRoom ||
+         n.count() * layoutFor(n.keyLength, m, true).bytes + keys <= kLeafRoom;
 }
 
 void decodeNode(const uint8_t* p, uint32_t offset, int keyLength, uint8_t pad, Node& out) {
@@ -258,9 +273,11 @@ void encodeNode(const Node& n, uint8_t pad, uint8_t* out) {
     }
     return;
   }
-  uint32_t maxRec = cnt ? *std::max_element(n.recnos.begin(), n.recnos.end()) : 0;
+  uint32_t maxRec = maxRecno(n, 0, cnt);
   LeafLayout l = layoutFor(kl, maxRec);
-  int used = leafBytes(n, 0, cnt, pad);
+  int keys = keyBytes(n, 0, cnt, pad);
+  if (cnt * l.bytes + keys > kLeafRoom) l = layoutFor(kl, maxRec, true);
+  int used = cnt * l.bytes + keys;
   if (used > kLeafRoom) corrupt(n.offset, "leaf overfull");
   putLe16(out + 12, static_cast<uint16_t>(kLeafRoom - used));
   putLe32(out + 14, l.recBits >= 32 ? 0xFFFFFFFFu : ((1u << l.recBits) - 1));

@@ -143,7 +143,7 @@ int leafBytes(const Node& n, int begin, int end, uint8_t pad);
 int leafEntryBytes(int keyLength, uint32_t maxRecno);
 int trailingCount(const uint8_t* key, int len, uint8_t pad);
 int sharedPrefix(const uint8_t* a, const uint8_t* b, int len);
-inline bool leafFits(const Node& n, uint8_t pad) { return leafBytes(n, 0, n.count(), pad) <= kLeafRoom; }
+bool leafFits(const Node& n, uint8_t pad);
 
 // Decodes the 512 bytes of page `offset`. Throws CorruptPage when counts,
 // masks or key bytes do not fit the page.

@@ -329,6 +329,12 @@ void Tree::afterShrink(Cursor& c, int level) {
     }
     return;
   }
+  // Removing a key can lengthen the next one's stored part (it shared
+  // more with the removed key than with its new neighbour).
+  if (overfull(*n)) {
+    split(c, level, -1);
+    return;
+  }
   if (n->count() == 0) {
     unlink(*n);
     s_.release(n->offset);

@@ -130,7 +130,7 @@ size_t encodeField(const FieldDef& f, const Value& v, char* out, const Codepage&
                                          std::to_string(bytes.size()), table);
         bytes.resize(f.width);
       }
-      char pad = (f.binary() || f.type == 'Q') ? '\0' : ' ';
+      char pad = f.type == 'Q' ? '\0' : ' ';
       std::memset(out, pad, f.width);
       std::memcpy(out, bytes.data(), bytes.size());
       return variable ? bytes.size() : f.width;

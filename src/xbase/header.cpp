@@ -81,7 +81,8 @@ TableHeader parseHeader(const uint8_t* data, size_t len, uint64_t fileSize, cons
     std::snprintf(buf, sizeof buf, "not a table, or a table type this engine does not read (0x%02X)", h.type);
     throw Error(kNotATable, buf, fileName);
   }
-  h.year = 1900 + data[1];
+  // Engines write the year either as year - 1900 or as two digits.
+  h.year = data[1] < 80 ? 2000 + data[1] : 1900 + data[1];
   h.month = data[2];
   h.day = data[3];
   h.recordCount = le32(data + 4);
@@ -186,6 +187,8 @@ TableHeader buildHeader(uint8_t type, const std::vector<FieldSpec>& specs, uint8
       f.decimals = static_cast<uint8_t>(s.decimals);
     } else if (f.type == 'B') {
       f.decimals = static_cast<uint8_t>(s.decimals);
+    } else if (f.type == 'Y') {
+      f.decimals = 4;  // currency always carries four decimals
     }
     if (s.nullable) {
       if (!vfp) throw Error(kSyntaxError, "field " + f.name + ": null values need a Visual FoxPro table");

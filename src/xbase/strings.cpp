@@ -41,11 +41,9 @@ std::string_view trim(std::string_view s) { return trimLeft(trimRight(s)); }
 
 bool textEquals(std::string_view left, std::string_view right, bool exact) {
   if (exact) return trimRight(left) == trimRight(right);
-  if (left.size() < right.size()) {
-    // A shorter left side matches only when the rest of the right is blank,
-    // as when both are padded to the same width.
-    return right.substr(0, left.size()) == left && trimRight(right.substr(left.size())).empty();
-  }
+  // Every character of the right-hand text must be matched, so a shorter
+  // left side never equals it.
+  if (left.size() < right.size()) return false;
   return left.substr(0, right.size()) == right;
 }
 

@@ -226,19 +226,31 @@ void Table::readRecord(uint32_t recno, std::string& rec) {
   }
 }
 
+namespace {
+// Fields whose empty value is binary zeros rather than blanks.
+bool zeroFilled(const FieldDef& f, bool binaryMemoPointers) {
+  return f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' || f.type == 'Q' ||
+         (binaryMemoPointers && f.isMemo());
+}
+}  // namespace
+
+void Table::blankField(std::string& rec, const FieldDef& f) const {
+  std::memset(rec.data() + f.offset, zeroFilled(f, header_.memoPointersBinary()) ? 0 : ' ', f.width);
+}
+
 std::string Table::blankRecord() const {
   std::string rec(header_.recordLength, ' ');
-  for (const auto& f : header_.allFields) {
-    bool zero = f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
-                f.type == 'Q' || (header_.memoPointersBinary() && f.isMemo()) ||
-                (f.type == 'V' && f.binary());
-    if (zero) std::memset(rec.data() + f.offset, 0, f.width);
+  for (const auto& f : header_.allFields) blankField(rec, f);
+  for (const auto& f : header_.fields) {
+    // An empty varying-length value has length 0; nullable fields start out
+    // null, as in Visual FoxPro.
+    if (f.varBit >= 0) {
+      setNullBit(rec, f.varBit, true);
+      rec[f.offset + f.width - 1] = 0;
+    }
+    if (f.nullBit >= 0) setNullBit(rec, f.nullBit, true);
   }
-  // A new record's nullable fields start out null, as in Visual FoxPro.
-  std::string r = rec;
-  for (const auto& f : header_.fields)
-    if (f.nullBit >= 0) setNullBit(r, f.nullBit, true);
-  return r;
+  return rec;
 }
 
 bool Table::nullBit(const std::string& rec, int bit) const {
@@ -311,6 +323,8 @@ void Table::setValue(std::string& rec, int field, const Value& v) {
   const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
   if (v.isNull()) {
     if (f.nullBit < 0) throw Error(kDataTypeMismatch, "field " + f.name + " does not accept null values", name_);
+    // The field's bytes are emptied too, for readers that do not know nulls.
+    if (!f.isMemo()) blankField(rec, f);
     setNullBit(rec, f.nullBit, true);
     return;
   }

@@ -134,6 +134,7 @@ class Table {
   uint32_t memoPointer(const std::string& rec, const FieldDef& f) const;
   void setMemoPointer(std::string& rec, const FieldDef& f, uint32_t block) const;
   void setNullBit(std::string& rec, int bit, bool on) const;
+  void blankField(std::string& rec, const FieldDef& f) const;
   bool nullBit(const std::string& rec, int bit) const;
 
   std::filesystem::path path_;

@@ -86,7 +86,7 @@ TEST(KR000S00, ExitButtonAndCloseBoxEndTheWindowCentredOnTheScreen) {
     KR000S00::showModal(vars);  // returns only once the window has gone
     EXPECT_TRUE(shown);
     QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
-    EXPECT_LE((centre - screen).manhattanLength(), 2);
+    EXPECT_LE((centre - screen).manhattanLength(), 2) << centre.x() << "," << centre.y() << " " << screen.x() << "," << screen.y();
   }
 }
 

@@ -238,7 +238,9 @@ TEST(Errtrapa, CreatesTheErrorLogWithItsLayout) {
     int i = wa.table().fieldIndex(w.name);
     ASSERT_GE(i, 0) << w.name;
     EXPECT_EQ(wa.table().field(i).type, w.type) << w.name;
-    if (w.width) EXPECT_EQ(wa.table().field(i).width, w.width) << w.name;
+    if (w.width) {
+      EXPECT_EQ(wa.table().field(i).width, w.width) << w.name;
+    }
   }
 }
 
@@ -301,7 +303,9 @@ TEST_P(UnwritableLog, MessageStillShownAndFailureReported) {
         << report;
     EXPECT_NE(report.find("the engine's message"), std::string::npos) << report;
     EXPECT_NE(report.find("KR619S01.Load"), std::string::npos) << report;
-    if (damaged) EXPECT_EQ(testutil::readFile(damagedFile), garbage);  // never replaced
+    if (damaged) {
+      EXPECT_EQ(testutil::readFile(damagedFile), garbage);  // never replaced
+    }
   }
 }
 
@@ -317,13 +321,18 @@ TEST(StandardTrap, NeedsAnApplicationControl) {
   krprocs::setAppControl(before);
 }
 
-TEST(StandardTrap, InstalledWithTheDispatcherItTrapsAnEscapedError) {
+TEST(StandardTrap, InstalledWithTheDispatcherItEndsTheProgramOnAWriteToReadOnlyMedia) {
   TrapSession s;
   krprocs::AppControl* before = krprocs::setAppControl(&s.app);
   s.h.dispatcher.install(krprocs::standardTrap(s.ctx), [&] { return ui::vars::text(s.h.vars, "progname"); });
-  bool ok = s.h.dispatcher.run("KR619S02.cmdAdd.Click", [] {
-    UI_STEP("REPLACE genstru.divdesc");
-    throw xbase::Error(xbase::kReadOnlyMedia, "table is read-only", "genstru.dbf");
+  // genstru on media that refuses writes: the engine opens it read-only.
+  s.h.data.area("genstru").appendBlank();
+  s.h.data.close("genstru");
+  xbase::WorkArea& stru = s.h.data.use(s.dataDir.path(), "genstru", {}, {false, true});
+  stru.goTop();
+  bool ok = s.h.dispatcher.run("KR619S02.cmdAdd.Click", [&] {
+    UI_STEP("REPLACE genstru.genuscd");
+    stru.replace("genuscd", xbase::Value::number(7));
   });
   krprocs::setAppControl(before);
 
@@ -333,8 +342,8 @@ TEST(StandardTrap, InstalledWithTheDispatcherItTrapsAnEscapedError) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].program, "KR619");
   EXPECT_EQ(rows[0].errnum, 111);
-  EXPECT_EQ(rows[0].ermesage, "table is read-only: genstru.dbf");
-  EXPECT_EQ(rows[0].progcode, "REPLACE genstru.divdesc");
+  EXPECT_EQ(rows[0].ermesage, "table is read-only: " + (s.dataDir / "genstru.dbf").string());
+  EXPECT_EQ(rows[0].progcode, "REPLACE genstru.genuscd");
   EXPECT_EQ(rows[0].progproc, "KR619S02.cmdAdd.Click");
   EXPECT_GT(rows[0].linenumb, 0);
   EXPECT_EQ(s.prompter.lastBox().lines.value(0), "Critical Error:");

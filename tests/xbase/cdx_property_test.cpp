@@ -111,7 +111,7 @@ class Model {
     rec.replace(kNum, 8, buf, 8);
   }
   void setDay(std::string& rec) {
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "2024%02d%02d", 1 + pick(12), 1 + pick(28));
     rec.replace(kDay, 8, buf, 8);
   }
@@ -159,6 +159,34 @@ void verify(StructuralIndex& ix, const std::vector<int>& tags, const std::vector
       EXPECT_EQ(ix.seek(tag, mid.key).recno, want[firstWithKey].recno) << step << " tag " << kTags[t].name;
     }
     EXPECT_EQ(ix.keyCount(tag), want.size()) << step;
+  }
+}
+
+// Debian's Perl XBase::Index walks each tag in stored order (ascending).
+void perlAgrees(const std::filesystem::path& cdx, StructuralIndex& ix, const std::vector<int>& tags) {
+  for (int t : tags) {
+    int tag = ix.findTag(kTags[t].name);
+    const TagInfo& info = ix.tagInfo(tag);
+    std::string script = "use XBase::Index; my $i = XBase::Index->new('" + cdx.string() + "', tag => '" + info.name +
+                         "', type => '" + (info.keyType == 'C' ? "C" : "N") +
+                         "') or die XBase::Index->errstr; $i->prepare_select; "
+                         "while (my ($k, $r) = $i->fetch) { print \"$r\\n\" }";
+    std::filesystem::path pl = cdx.parent_path() / "walk.pl";
+    testutil::writeFile(pl, script);
+    FILE* p = popen(("perl " + pl.string() + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ASSERT_EQ(pclose(p), 0) << out;
+    std::vector<uint32_t> want;
+    IndexPosition pos = ix.first(tag);
+    for (; pos.valid; ix.moveNext(tag, pos)) want.push_back(pos.recno);
+    if (info.options.descending) std::reverse(want.begin(), want.end());
+    std::string expected;
+    for (uint32_t r : want) expected += std::to_string(r) + "\n";
+    EXPECT_EQ(out, expected) << info.name;
   }
 }
 
@@ -228,6 +256,11 @@ void runSequence(uint32_t seed, const std::vector<int>& tags, int steps) {
       what = (Table::isDeleted(rec) ? "delete of " : "recall of ") + std::to_string(recno);
       table->writeRecord(recno, rec);
       recs[recno - 1] = rec;
+    } else if (op < 99) {
+      // Rebuilding one tag under its own name frees the old tree's pages.
+      int t = tags[static_cast<size_t>(m.pick(static_cast<int>(tags.size())))];
+      what = std::string("rebuild of ") + kTags[t].name;
+      ix->createTag(kTags[t].name, kTags[t].expr, kTags[t].forClause, kTags[t].options);
     } else {
       what = "reindex";
       ix->reindex();
@@ -235,6 +268,7 @@ void runSequence(uint32_t seed, const std::vector<int>& tags, int steps) {
     verify(*ix, tags, recs, "step " + std::to_string(step) + " (" + what + ")");
     if (testing::Test::HasFatalFailure()) return;
   }
+  perlAgrees(dir / "prop.cdx", *ix, tags);
 }
 
 }  // namespace
@@ -244,7 +278,7 @@ TEST(CdxProperty, EveryTagFollowsTheModelThroughRandomChanges) {
   const std::vector<std::vector<int>> subsets{{0}, {1, 2}, {0, 3, 4}, {2, 3, 4, 1}, {0, 1, 2, 3, 4}};
   uint32_t seed = 7;
   for (const auto& tags : subsets) {
-    runSequence(seed++, tags, 250);
+    runSequence(seed++, tags, 400);
     if (HasFatalFailure()) return;
   }
 }

@@ -13,7 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using interop::canonicalDump;
 using interop::quote;
 using interop::RunResult;
 

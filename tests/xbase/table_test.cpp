@@ -307,7 +307,7 @@ TEST(Codepage, ConvertsEachSupportedCodepage) {
 TEST(TextComparison, PrefixByDefaultExactOnRequest) {
   struct Case { const char* l; const char* r; bool prefix; bool exact; };
   for (Case c : {Case{"ABCD", "AB", true, false}, Case{"AB", "ABCD", false, false}, Case{"AB  ", "AB", true, true},
-                 Case{"AB", "AB  ", true, true}, Case{"AB", "", true, false}, Case{"ab", "AB", false, false}}) {
+                 Case{"AB", "AB  ", false, true}, Case{"AB", "", true, false}, Case{"ab", "AB", false, false}}) {
     EXPECT_EQ(textEquals(c.l, c.r, false), c.prefix) << c.l << "|" << c.r;
     EXPECT_EQ(textEquals(c.l, c.r, true), c.exact) << c.l << "|" << c.r;
   }

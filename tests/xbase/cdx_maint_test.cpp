@@ -1,0 +1,451 @@
+// Keeping tags current through the table, as other engines see it: copies
+// of the fixtures changed through Table with the index as maintainer stay
+// sound, and Debian's Perl XBase::Index reads every tag we wrote in the
+// order we expect; locks, the update counter, candidate and unique rules,
+// read-only tags, tag creation, removal and reindexing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "xbase/cdx.h"
+#include "xbase/cdx_key.h"
+#include "xbase/cdx_page.h"
+#include "xbase/error.h"
+#include "testutil.h"
+
+using namespace xbase;
+using testutil::TempDir;
+
+namespace {
+
+std::string hex(const std::string& s) {
+  static const char* d = "0123456789abcdef";
+  std::string h;
+  for (unsigned char c : s) {
+    h += d[c >> 4];
+    h += d[c & 15];
+  }
+  return h;
+}
+
+std::string run(const std::string& cmd) {
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return "popen failed";
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = pclose(p);
+  if (rc != 0) out = "exit " + std::to_string(rc) + ": " + out;
+  return out;
+}
+
+// How Perl's XBase::Index walks a tag: "recno key" lines, text keys in hex
+// without their trailing blanks (it drops them), numbers as values. Where a
+// key repeats bytes from the blank tail of the key before it (as the other
+// engine's leaves do too), that reader fills in NULs for the blanks; they
+// are turned back into blanks here.
+std::string perlWalk(const std::filesystem::path& cdx, const std::string& tag, char type) {
+  std::filesystem::path pl = cdx.parent_path() / "walk.pl";
+  testutil::writeFile(pl,
+                      "use strict; use XBase::Index;\n"
+                      "my ($file, $tag, $type) = @ARGV;\n"
+                      "my $i = XBase::Index->new($file, tag => $tag, type => $type) or die XBase::Index->errstr;\n"
+                      "$i->prepare_select; binmode STDOUT;\n"
+                      "while (my ($k, $r) = $i->fetch) {\n"
+                      "  if ($type eq 'C') { $k =~ tr/\\0/ /; $k =~ s/ +$//; print \"$r \", unpack('H*', $k), \"\\n\" }\n"
+                      "  else { printf \"%d %.4f\\n\", $r, $k }\n"
+                      "}\n");
+  return run("perl " + pl.string() + " " + cdx.string() + " " + tag + " " + (type == 'C' || type == 'L' ? "C" : "N"));
+}
+
+// The same walk from our side, in stored (ascending) order.
+std::string ourWalk(StructuralIndex& ix, int tag) {
+  const TagInfo& info = ix.tagInfo(tag);
+  std::vector<std::string> lines;
+  for (IndexPosition p = ix.first(tag); p.valid; ix.moveNext(tag, p)) {
+    char buf[64];
+    if (info.keyType == 'C' || info.keyType == 'L') {
+      std::string k = p.key;
+      while (!k.empty() && k.back() == ' ') k.pop_back();
+      lines.push_back(std::to_string(p.recno) + " " + hex(k) + "\n");
+    } else {
+      std::snprintf(buf, sizeof buf, "%u %.4f\n", p.recno,
+                    cdx::decodeDouble(reinterpret_cast<const uint8_t*>(p.key.data())));
+      lines.push_back(buf);
+    }
+  }
+  if (info.options.descending) std::reverse(lines.begin(), lines.end());
+  std::string s;
+  for (auto& l : lines) s += l;
+  return s;
+}
+
+void expectSound(StructuralIndex& ix, const std::string& what) {
+  std::vector<std::string> report;
+  bool ok = ix.check(report);
+  EXPECT_TRUE(ok) << what;
+  for (size_t i = 0; i < report.size() && i < 10; ++i) ADD_FAILURE() << what << ": " << report[i];
+}
+
+void expectPerlAgrees(StructuralIndex& ix, const std::filesystem::path& cdx) {
+  for (int t = 0; t < ix.tagCount(); ++t) {
+    const TagInfo& info = ix.tagInfo(t);
+    EXPECT_EQ(perlWalk(cdx, info.name, info.keyType), ourWalk(ix, t)) << "tag " << info.name;
+  }
+}
+
+int errorCode(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+std::string errorText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+struct Opened {
+  std::unique_ptr<Table> table;
+  std::unique_ptr<StructuralIndex> index;
+};
+
+Opened openWithIndex(const std::filesystem::path& dbf, bool exclusive = false) {
+  Opened o;
+  OpenOptions opts;
+  opts.exclusive = exclusive;
+  o.table = Table::open(dbf, opts);
+  std::filesystem::path cdx = dbf;
+  cdx.replace_extension(".cdx");
+  o.index = StructuralIndex::open(cdx, *o.table);
+  o.table->setIndexMaintainer(o.index.get());
+  return o;
+}
+
+}  // namespace
+
+TEST(CdxMaintenance, FixtureCopiesStaySoundAndReadableThroughAppendsChangesAndDeletes) {
+  TempDir dir;
+  testutil::copyFixture("plants", dir.path());
+  testutil::copyFixture("options", dir.path());
+  std::mt19937 rng(11);
+  {
+    // plants: 6,000 rows, multi-level trees, a 100-byte key.
+    Opened o = openWithIndex(dir / "plants.dbf");
+    Table& t = *o.table;
+    int genus = t.fieldIndex("GENUS"), species = t.fieldIndex("SPECIES"), cultivar = t.fieldIndex("CULTIVAR");
+    int plantno = t.fieldIndex("PLANTNO"), genuscd = t.fieldIndex("GENUSCD");
+    for (int i = 0; i < 400; ++i) {
+      std::string rec = t.blankRecord();
+      t.setValue(rec, plantno, Value::number(6001 + i));
+      t.setValue(rec, genuscd, Value::number(static_cast<double>(rng() % 120)));
+      t.setValue(rec, genus, Value::text("genus" + std::to_string(rng() % 150)));
+      t.setValue(rec, species, Value::text("sp" + std::to_string(rng() % 40)));
+      t.setValue(rec, cultivar, Value::text(i % 3 ? "'CV " + std::to_string(i) + "'" : ""));
+      t.appendRecord(rec);
+    }
+    std::string rec;
+    for (int i = 0; i < 300; ++i) {
+      uint32_t r = 1 + rng() % t.recordCount();
+      t.readRecord(r, rec);
+      switch (i % 4) {
+        case 0: t.setValue(rec, genus, Value::text("Changed" + std::to_string(rng() % 50))); break;
+        case 1: t.setValue(rec, plantno, Value::number(20000 + i)); break;
+        case 2: t.setValue(rec, genuscd, Value::number(static_cast<double>(rng() % 5))); break;
+        default: Table::setDeleted(rec, !Table::isDeleted(rec)); break;
+      }
+      t.writeRecord(r, rec);
+    }
+    expectSound(*o.index, "plants");
+    expectPerlAgrees(*o.index, dir / "plants.cdx");
+  }
+  {
+    // options: descending, unique and FOR-filtered tags.
+    Opened o = openWithIndex(dir / "options.dbf");
+    Table& t = *o.table;
+    int code = t.fieldIndex("CODE"), n = t.fieldIndex("N"), active = t.fieldIndex("ACTIVE");
+    for (int i = 0; i < 120; ++i) {
+      std::string rec = t.blankRecord();
+      t.setValue(rec, code, Value::text("K" + std::to_string(100 + rng() % 60)));
+      t.setValue(rec, n, Value::number(1000 + i));
+      t.setValue(rec, active, Value::logical(rng() % 2));
+      t.appendRecord(rec);
+    }
+    std::string rec;
+    for (uint32_t r = 1; r <= t.recordCount(); r += 7) {
+      t.readRecord(r, rec);
+      if (r % 2) t.setValue(rec, code, Value::text("K0" + std::to_string(r % 50)));
+      t.setValue(rec, active, Value::logical(r % 3 == 0));
+      if (r % 5 == 0) Table::setDeleted(rec, true);
+      t.writeRecord(r, rec);
+    }
+    expectSound(*o.index, "options");
+    expectPerlAgrees(*o.index, dir / "options.cdx");
+    // Reopened afresh, another reader sees the same.
+    Opened again = openWithIndex(dir / "options.dbf");
+    expectSound(*again.index, "options reopened");
+  }
+}
+
+TEST(CdxMaintenance, CreatedTagsOfEveryKeyTypeAreReadByPerlXBase) {
+  TempDir dir;
+  auto t = Table::create(dir / "mix.dbf", {{"NAME", 'C', 20},
+                                           {"QTY", 'N', 8, 2},
+                                           {"BORN", 'D'},
+                                           {"OK", 'L'},
+                                           {"COUNT", 'I'},
+                                           {"REAL", 'B', 0, 3},
+                                           {"STAMP", 'T'}});
+  auto ix = StructuralIndex::create(dir / "mix.cdx", *t);
+  EXPECT_TRUE(t->hasStructuralIndexFlag());
+  std::mt19937 rng(3);
+  auto add = [&](int i) {
+    std::string rec = t->blankRecord();
+    t->setValue(rec, 0, Value::text(std::string(1, static_cast<char>('a' + rng() % 26)) + "name" + std::to_string(i % 37)));
+    t->setValue(rec, 1, Value::number((static_cast<int>(rng() % 20000) - 10000) / 8.0));
+    t->setValue(rec, 2, Value::date(julianDay(2020, 1, 1) + static_cast<int32_t>(rng() % 900)));
+    t->setValue(rec, 3, Value::logical(rng() % 2));
+    t->setValue(rec, 4, Value::number(static_cast<int>(rng() % 1000) - 500));
+    t->setValue(rec, 5, Value::number((static_cast<int>(rng() % 1000) - 500) / 7.0));
+    t->setValue(rec, 6, Value::dateTime(julianDay(2024, 3, 1) + static_cast<int32_t>(rng() % 30),
+                                       static_cast<int32_t>(rng() % 86400000)));
+    t->appendRecord(rec);
+  };
+  for (int i = 0; i < 300; ++i) add(i);
+  ix->createTag("name", "upper(name)", "", {});
+  ix->createTag("qtydesc", "qty", "", {false, false, true});
+  ix->createTag("born", "born", "", {});
+  ix->createTag("ok", "ok", "", {});
+  ix->createTag("count", "count", "count > 0", {});
+  ix->createTag("real", "real", "", {true, false, false});
+  ix->createTag("stamp", "stamp", "", {});
+  ix->createTag("dtosname", "dtos(born) + name", "", {});
+  t->setIndexMaintainer(ix.get());
+  for (int i = 300; i < 800; ++i) add(i);
+  std::string rec;
+  for (uint32_t r = 1; r <= 800; r += 5) {
+    t->readRecord(r, rec);
+    t->setValue(rec, 1, Value::number(static_cast<double>(r)));
+    t->setValue(rec, 4, Value::number(-static_cast<double>(r)));
+    t->writeRecord(r, rec);
+  }
+  expectSound(*ix, "mix");
+  expectPerlAgrees(*ix, dir / "mix.cdx");
+  const TagInfo& q = ix->tagInfo(ix->findTag("QTYDESC"));
+  EXPECT_TRUE(q.options.descending);
+  EXPECT_EQ(q.keyType, 'N');
+  EXPECT_EQ(ix->tagInfo(ix->findTag("stamp")).keyType, 'T');
+  EXPECT_EQ(ix->tagInfo(ix->findTag("count")).forClause, "count > 0");
+  // The header bytes other engines read: options and the expression pool.
+  std::string bytes = testutil::readFile(dir / "mix.cdx");
+  EXPECT_EQ(static_cast<uint8_t>(bytes[14]), 0xE0);
+  EXPECT_NE(bytes.find(std::string("count\0count > 0\0", 16)), std::string::npos);
+}
+
+TEST(CdxMaintenance, CandidateRefusesADuplicateBeforeAnythingIsWritten) {
+  TempDir dir;
+  auto t = Table::create(dir / "cand.dbf", {{"CODE", 'C', 4}, {"N", 'N', 4}});
+  auto ix = StructuralIndex::create(dir / "cand.cdx", *t);
+  ix->createTag("code", "code", "", {false, true, false});
+  ix->createTag("n", "n", "", {});
+  t->setIndexMaintainer(ix.get());
+  EXPECT_TRUE(ix->tagInfo(0).options.candidate);
+  std::string rec = t->blankRecord();
+  for (int i = 0; i < 50; ++i) {
+    t->setValue(rec, 0, Value::text("C" + std::to_string(i)));
+    t->setValue(rec, 1, Value::number(i));
+    t->appendRecord(rec);
+  }
+  std::string before = testutil::readFile(dir / "cand.cdx");
+  t->setValue(rec, 0, Value::text("C7"));
+  std::string msg = errorText([&] { t->appendRecord(rec); });
+  EXPECT_NE(msg.find("Uniqueness of index CODE is violated"), std::string::npos) << msg;
+  EXPECT_EQ(errorCode([&] { t->appendRecord(rec); }), kUniqueViolated);
+  EXPECT_EQ(t->recordCount(), 50u);
+  std::string changed;
+  t->readRecord(3, changed);
+  std::string original = changed;
+  t->setValue(changed, 0, Value::text("C9"));
+  EXPECT_EQ(errorCode([&] { t->writeRecord(3, changed); }), kUniqueViolated);
+  t->readRecord(3, changed);
+  EXPECT_EQ(changed, original);
+  EXPECT_EQ(testutil::readFile(dir / "cand.cdx"), before);
+  // Deleted records still hold their keys; a record may keep its own key.
+  Table::setDeleted(changed, true);
+  t->writeRecord(3, changed);
+  t->setValue(rec, 0, Value::text("C2"));
+  EXPECT_EQ(errorCode([&] { t->appendRecord(rec); }), kUniqueViolated);
+  // Building a candidate tag over duplicates is refused too.
+  EXPECT_EQ(errorCode([&] { ix->createTag("dup", "left(code, 1)", "", {false, true, false}); }), kUniqueViolated);
+  EXPECT_EQ(ix->findTag("dup"), -1);
+  expectSound(*ix, "cand");
+}
+
+TEST(CdxMaintenance, UniqueTagKeepsTheFirstRecordAndHandsOverWhenItsKeyChanges) {
+  TempDir dir;
+  auto t = Table::create(dir / "uniq.dbf", {{"CODE", 'C', 3}});
+  auto ix = StructuralIndex::create(dir / "uniq.cdx", *t);
+  ix->createTag("code", "code", "", {true, false, false});
+  t->setIndexMaintainer(ix.get());
+  std::string rec = t->blankRecord();
+  for (const char* c : {"BBB", "AAA", "BBB", "CCC", "BBB"}) {
+    t->setValue(rec, 0, Value::text(c));
+    t->appendRecord(rec);
+  }
+  auto walk = [&] {
+    std::string s;
+    for (IndexPosition p = ix->first(0); p.valid; p = ix->next(0, p)) s += p.key + std::to_string(p.recno) + " ";
+    return s;
+  };
+  EXPECT_EQ(walk(), "AAA2 BBB1 CCC4 ");
+  t->readRecord(1, rec);
+  t->setValue(rec, 0, Value::text("DDD"));
+  t->writeRecord(1, rec);
+  EXPECT_EQ(walk(), "AAA2 BBB3 CCC4 DDD1 ");
+  // A lower record taking the key back takes the entry over.
+  t->setValue(rec, 0, Value::text("BBB"));
+  t->writeRecord(1, rec);
+  EXPECT_EQ(walk(), "AAA2 BBB1 CCC4 ");
+  expectSound(*ix, "uniq");
+}
+
+TEST(CdxMaintenance, TagsWeCannotMaintainAreReadInStoredOrderAndRefuseWrites) {
+  TempDir dir;
+  testutil::copyFixture("options", dir.path());
+  std::string cdx = testutil::readFile(dir / "options.cdx");
+  // An unknown function in tag CAND's expression, and a collation on CODEDESC.
+  size_t at = cdx.find("Upper( code )");
+  ASSERT_NE(at, std::string::npos);
+  cdx.replace(at, 5, "Upxer");
+  std::memcpy(cdx.data() + 0x600 + cdx::kHdrCollation, "GENERAL", 7);
+  testutil::writeFile(dir / "options.cdx", cdx);
+
+  Opened o = openWithIndex(dir / "options.dbf");
+  StructuralIndex& ix = *o.index;
+  const TagInfo& cand = ix.tagInfo(ix.findTag("cand"));
+  EXPECT_FALSE(cand.writable);
+  EXPECT_NE(cand.whyReadOnly.find("Upxer( code ) + Str( n, 5 )"), std::string::npos) << cand.whyReadOnly;
+  const TagInfo& desc = ix.tagInfo(ix.findTag("codedesc"));
+  EXPECT_FALSE(desc.writable);
+  EXPECT_EQ(desc.collation, "GENERAL");
+  EXPECT_TRUE(ix.tagInfo(ix.findTag("codeuniq")).writable);
+  // Both still walk in stored order.
+  int c = ix.findTag("cand");
+  uint32_t n = 0;
+  std::string prev;
+  for (IndexPosition p = ix.first(c); p.valid; p = ix.next(c, p), ++n) {
+    EXPECT_LE(prev, p.key);
+    prev = p.key;
+  }
+  EXPECT_EQ(n, 300u);
+  EXPECT_EQ(ix.first(ix.findTag("codedesc")).recno, 279u);
+  // Writes are refused before anything changes, naming tag and expression.
+  std::string msg = errorText([&] { ix.checkWritable(*o.table); });
+  EXPECT_NE(msg.find("tag CAND"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Upxer( code )"), std::string::npos) << msg;
+  std::string rec, before;
+  o.table->readRecord(5, rec);
+  before = rec;
+  o.table->setValue(rec, 0, Value::text("NEW"));
+  EXPECT_NE(errorCode([&] { o.table->writeRecord(5, rec); }), 0);
+  EXPECT_NE(errorCode([&] { o.table->appendRecord(rec); }), 0);
+  o.table->readRecord(5, rec);
+  EXPECT_EQ(rec, before);
+  EXPECT_EQ(o.table->recordCount(), 300u);
+  EXPECT_EQ(testutil::readFile(dir / "options.cdx"), cdx);
+}
+
+TEST(CdxMaintenance, AnotherOpenerSeesEveryChangeAndTheIndexLockIsHonoured) {
+  TempDir dir;
+  testutil::copyFixture("plants", dir.path());
+  Opened writer = openWithIndex(dir / "plants.dbf");
+  Opened reader = openWithIndex(dir / "plants.dbf");
+  StructuralIndex& rix = *reader.index;
+  int plantno = rix.findTag("plantno");
+  IndexPosition last = rix.last(plantno);
+  EXPECT_EQ(last.recno, 6000u);
+  auto counter = [&] { return cdx::getBe32(reinterpret_cast<const uint8_t*>(testutil::readFile(dir / "plants.cdx").data() + 8)); };
+  uint32_t before = counter();
+
+  Table& t = *writer.table;
+  std::string rec = t.blankRecord();
+  t.setValue(rec, t.fieldIndex("PLANTNO"), Value::number(99999));
+  uint32_t added = t.appendRecord(rec);
+  EXPECT_EQ(counter(), before + 1);
+  // The reader's cached pages are stale now; the counter tells it so.
+  EXPECT_EQ(rix.last(plantno).recno, added);
+  EXPECT_EQ(rix.next(plantno, last).recno, added);
+  EXPECT_EQ(rix.keyCount(plantno), 6001u);
+
+  // While another holds the index lock, a change waits and then gives up.
+  File other = File::open(dir / "plants.cdx", File::Mode::ReadWrite);
+  ASSERT_TRUE(other.tryLock(0x7FFFFFFE, 1));
+  t.setValue(rec, t.fieldIndex("PLANTNO"), Value::number(100000));
+  std::string msg;
+  int code = 0;
+  try {
+    t.appendRecord(rec);
+  } catch (const Error& e) {
+    msg = e.what();
+    code = e.code();
+  }
+  EXPECT_EQ(code, kFileLocked);
+  EXPECT_NE(msg.find("plants.cdx"), std::string::npos) << msg;
+  EXPECT_EQ(t.recordCount(), 6001u);
+  other.unlock(0x7FFFFFFE, 1);
+  t.appendRecord(rec);
+  EXPECT_EQ(rix.keyCount(plantno), 6002u);
+  expectSound(rix, "after both");
+}
+
+TEST(CdxMaintenance, DeletedTagsFreeTheirPagesForReuseAndReindexCompacts) {
+  TempDir dir;
+  auto t = Table::create(dir / "pages.dbf", {{"NAME", 'C', 60}, {"N", 'N', 6}});
+  std::string rec = t->blankRecord();
+  for (int i = 0; i < 2000; ++i) {
+    t->setValue(rec, 0, Value::text("name " + std::to_string((i * 7919) % 2000)));
+    t->setValue(rec, 1, Value::number(i));
+    t->appendRecord(rec);
+  }
+  auto ix = StructuralIndex::create(dir / "pages.cdx", *t);
+  ix->createTag("name", "name", "", {});
+  ix->createTag("n", "n", "", {});
+  t->setIndexMaintainer(ix.get());
+  auto size = [&] { return std::filesystem::file_size(dir / "pages.cdx"); };
+  uint64_t full = size();
+  ix->deleteTag("name");
+  EXPECT_EQ(ix->findTag("name"), -1);
+  EXPECT_EQ(ix->tagCount(), 1);
+  expectSound(*ix, "after delete");
+  EXPECT_EQ(size(), full);  // the pages wait on the free list
+  ix->createTag("upname", "upper(name)", "", {});
+  EXPECT_EQ(size(), full + cdx::kHeaderSize);  // the tree went into freed pages
+  expectSound(*ix, "after reuse");
+  // Many removals empty and merge pages.
+  for (uint32_t r = 1; r <= 2000; r += 2) {
+    t->readRecord(r, rec);
+    t->setValue(rec, 0, Value::text("zz"));
+    t->writeRecord(r, rec);
+  }
+  expectSound(*ix, "after merges");
+  ix->reindex();
+  EXPECT_LT(size(), full);
+  expectSound(*ix, "after reindex");
+  expectPerlAgrees(*ix, dir / "pages.cdx");
+  // Tag creation needs the table to itself.
+  ix.reset();
+  t.reset();
+  auto shared = Table::open(dir / "pages.dbf");
+  auto six = StructuralIndex::open(dir / "pages.cdx", *shared);
+  EXPECT_EQ(errorCode([&] { six->createTag("x", "n", "", {}); }), kFileInUse);
+}
