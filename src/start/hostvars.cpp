@@ -123,7 +123,7 @@ bool setHostVar(HostVars& vars, const std::string& name, const std::string& valu
   auto v = parseHostValue(d->kind, value);
   if (!v) {
     const char* want = d->kind == K::Number ? "a number" : "T or F";
-    problem = "setting '" + std::string(d->name) + "' needs " + want + ", not '" + value + "'";
+    problem = "setting '" + std::string(d->name) + "' needs " + want + ", not '" + std::string(xbase::trim(value)) + "'";
     return false;
   }
   vars[d->name] = *v;

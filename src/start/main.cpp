@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "data/demo.h"
 #include "screens/kr619s01.h"
@@ -11,6 +12,7 @@
 #include "start/hostsession.h"
 #include "start/opener.h"
 #include "start/options.h"
+#include "start/scriptdriver.h"
 #include "ui/dispatcher.h"
 #include "ui/formhooks.h"
 #include "ui/qtprompter.h"
@@ -46,7 +48,21 @@ int main(int argc, char** argv) {
     start::applyHostVars(vars, opts.vars, folders);
 
     xbase::DataSession data;
-    ui::QtPrompter prompter;
+    std::unique_ptr<ui::Prompter> prompterOwner;
+    start::ScriptDriver driver;
+    start::ScriptPrompter* scripted = nullptr;
+    if (!opts.script.empty()) {
+      QString problem;
+      if (!driver.load(QString::fromStdString(opts.script), problem)) {
+        std::cerr << "kr619: " << problem.toStdString() << "\n";
+        return 1;
+      }
+      scripted = new start::ScriptPrompter;
+      prompterOwner.reset(scripted);
+    } else {
+      prompterOwner = std::make_unique<ui::QtPrompter>();
+    }
+    ui::Prompter& prompter = *prompterOwner;
     start::Opener opener;
     ui::Dispatcher dispatcher;
     dispatcher.setFallback([&prompter](const ui::TrapInput& in) {
@@ -59,6 +75,7 @@ int main(int argc, char** argv) {
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;
     first.show();
+    if (scripted) driver.start(*scripted);
     QObject::connect(&first, &QDialog::finished, &app, &QApplication::quit);
     return app.exec();
   } catch (const xbase::Error& e) {

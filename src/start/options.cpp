@@ -50,7 +50,9 @@ std::string usage() {
        "  --data DIR           the garden database folder\n"
        "  --program DIR        the program folder (proglog, messages, tutorial, ...)\n"
        "  --settings FILE      host variables as name = value lines (see below)\n"
-       "  --make-demo DIR      create the demo under DIR/program and DIR/data, then exit\n";
+       "  --make-demo DIR      create the demo under DIR/program and DIR/data, then exit\n"
+       "  --script FILE        drive the screens from FILE instead of a person; message\n"
+       "                       boxes are answered from it and written to standard output\n";
   for (const auto& f : flags()) o << "  " << f.option << ' ' << f.help << '\n';
   o << "  --set NAME=VALUE     any host variable below\n"
        "  --help               this text\n\n"
@@ -84,6 +86,7 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     if (a == "--data") { o.dataFolder = value(i); continue; }
     if (a == "--program") { o.programFolder = value(i); continue; }
     if (a == "--make-demo") { o.makeDemo = value(i); continue; }
+    if (a == "--script") { o.script = value(i); continue; }
     if (a == "--set") {
       std::string nv = value(i);
       auto eq = nv.find('=');

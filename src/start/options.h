@@ -14,6 +14,7 @@ struct Options {
   std::string programFolder;  // --program
   std::string settingsFile;   // --settings
   std::string makeDemo;       // --make-demo DIR
+  std::string script;         // --script FILE
   bool help = false;
 };
 

@@ -82,13 +82,16 @@ std::unique_ptr<Table> Table::open(const fs::path& dbf, OpenOptions opts) {
   t->path_ = p;
   t->name_ = p.string();
   t->exclusive_ = opts.exclusive;
-  bool wantWrite = !opts.readOnly;
+  // An exclusive open needs a descriptor that can hold a write lock, even
+  // when the caller only reads; writes stay refused by readOnly_.
+  bool wantWrite = !opts.readOnly || opts.exclusive;
   if (wantWrite) {
     try {
       t->file_ = File::open(p, File::Mode::ReadWrite);
+      t->readOnly_ = opts.readOnly;
     } catch (const Error& e) {
       if (e.code() != kAccessDenied && e.code() != kReadOnlyMedia) throw;
-      if (opts.exclusive) throw;
+      if (opts.exclusive && !opts.readOnly) throw;
       // Read-only media or a file without write permission: open for reading.
       t->file_ = File::open(p, File::Mode::ReadOnly);
       t->readOnly_ = true;
