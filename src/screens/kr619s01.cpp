@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/krprocs/traps.h"
 #include "data/classification.h"
 #include "data/tutorialprime.h"
 #include "screens/genusbrowser.h"
@@ -86,11 +87,7 @@ void KR619S01::build() {
 }
 
 void KR619S01::onLoad() {
-  prepareSession(ctx(), [this](const ui::TrapInput& in) {
-    // The error trap proper replaces this plain report.
-    ctx().prompter.tell(Icon::Exclamation, "Warning",
-                        {"Error " + QString::number(in.errnum) + ": " + in.message, "", in.routine, in.statement});
-  });
+  prepareSession(ctx(), krprocs::standardTrap(ctx()));
 }
 
 void KR619S01::onInit() {

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 
+#include "common/krprocs/qtappcontrol.h"
 #include "data/demo.h"
+#include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
 #include "session/store.h"
 #include "start/hostsession.h"
@@ -72,10 +74,15 @@ int main(int argc, char** argv) {
     ui::Context ctx{vars, data, prompter, opener, dispatcher, hooks};
     opener.setContext(&ctx);
 
+    // Errors that end the program go through the shutdown window.
+    krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); });
+    krprocs::setAppControl(&appControl);
+
+    // A script drives everything from here on, the start included.
+    if (scripted) driver.start(*scripted);
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;
     first.show();
-    if (scripted) driver.start(*scripted);
     QObject::connect(&first, &QDialog::finished, &app, &QApplication::quit);
     return app.exec();
   } catch (const xbase::Error& e) {

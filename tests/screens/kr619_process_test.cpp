@@ -88,7 +88,7 @@ TEST(Kr619Process, AddsAGenusThroughItsScreensAndEndsCleanly) {
   ASSERT_TRUE(data::genusHasHierarchy(s, acer));
   double code = data::nextNodeCode(s, acer) - 1;
   ASSERT_TRUE(data::findNode(s, acer, code).has_value());
-  EXPECT_EQ(s.area("genstru").get("divdesc").str().substr(0, 26), "Division 1??(Edit to suit)");
+  EXPECT_EQ(s.area("genstru").get("divdesc").str().substr(0, 26), "Division 1\?\?(Edit to suit)");
   ASSERT_TRUE(data::findCompanion(s, acer, code).has_value());
   for (const char* t : {"genstru", "specdata"}) {
     Outcome check = run(std::string(XBASE_TOOL) + " check " + (box.data() / (std::string(t) + ".dbf")).string());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "common/krprocs/appcontrol.h"
 #include "data/classification.h"
 #include "screens/kr619s01.h"
 #include "start/hostsession.h"
@@ -17,10 +18,12 @@ namespace {
 // The genus list on a garden, with the host's default variables.
 struct Screen {
   Garden& garden;
+  krprocs::ScriptedAppControl app;
   Harness h;
   std::unique_ptr<kr619::KR619S01> s;
 
   explicit Screen(Garden& g, const std::function<void(session::Store&)>& adjust = {}) : garden(g) {
+    krprocs::setAppControl(&app);
     start::applyHostVars(h.vars, start::defaultHostVars(), {g.dataDir(), g.programDir(), false});
     if (adjust) adjust(h.vars);
     s = std::make_unique<kr619::KR619S01>(h.ctx);
@@ -149,11 +152,11 @@ TEST(KR619S01, TypingFindsAGenusAndAddingItCreatesItsFirstDivision) {
   auto node = data::findNode(sc.h.data, 40, 2);
   ASSERT_TRUE(node.has_value());
   xbase::WorkArea& stru = sc.h.data.area("genstru");
-  EXPECT_EQ(stru.get("divdesc").str().substr(0, 26), "Division 1??(Edit to suit)");
+  EXPECT_EQ(stru.get("divdesc").str().substr(0, 26), "Division 1\?\?(Edit to suit)");
   EXPECT_EQ(stru.get("seq").num(), 0);
   EXPECT_EQ(stru.get("abrdesc").str(), std::string(8, ' '));
   ASSERT_TRUE(data::findCompanion(sc.h.data, 40, 2).has_value());
-  EXPECT_EQ(sc.h.data.area("specdata").get("species").str().substr(0, 26), "Division 1??(Edit to suit)");
+  EXPECT_EQ(sc.h.data.area("specdata").get("species").str().substr(0, 26), "Division 1\?\?(Edit to suit)");
 
   // Empty Text2: the focus goes back to the search box, nothing is asked.
   size_t before = sc.h.prompter.shown().size();
@@ -177,6 +180,8 @@ class ScriptedBrowse : public kr619::KR619S01 {
 TEST(KR619S01, GoNearBeyondTheLastGenusOpensAtTheEnd) {
   Garden g;
   standardGarden(g);
+  krprocs::ScriptedAppControl app;
+  krprocs::setAppControl(&app);
   Harness h;
   start::applyHostVars(h.vars, start::defaultHostVars(), {g.dataDir(), g.programDir(), false});
   ScriptedBrowse s(h.ctx);

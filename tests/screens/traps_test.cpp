@@ -172,7 +172,7 @@ TEST_P(ErrtrapaCases, ExplainsLogsAndGoesOnOrShutsDown) {
     EXPECT_TRUE(s.h.vars.logical("pudoshutcode"));
     EXPECT_EQ(s.h.vars.array("pfrms").rows(), 3u);
   } else {
-    EXPECT_EQ(s.app.calls, (std::vector<std::string>{"closeAllWindows", "showShutdownWindow", "quit 3"}));
+    EXPECT_EQ(s.app.calls, (std::vector<std::string>{"closeAllWindows", "showShutdownWindow", "quit 4"}));
     EXPECT_FALSE(s.shownPudoshutcode);
     ASSERT_EQ(s.shownPfrms.rows(), 1u);
     ASSERT_EQ(s.shownPfrms.cols(), 2u);
@@ -347,7 +347,7 @@ TEST(StandardTrap, InstalledWithTheDispatcherItEndsTheProgramOnAWriteToReadOnlyM
   EXPECT_EQ(rows[0].progproc, "KR619S02.cmdAdd.Click");
   EXPECT_GT(rows[0].linenumb, 0);
   EXPECT_EQ(s.prompter.lastBox().lines.value(0), "Critical Error:");
-  EXPECT_EQ(s.app.calls.back(), "quit 3");
+  EXPECT_EQ(s.app.calls.back(), "quit 4");
 }
 
 TEST(Errtrapb, SetsTheFlagAndTheDescription) {

@@ -11,7 +11,7 @@
 namespace krprocs {
 
 // The exit status of a program ended by the error trap.
-constexpr int kShutdownExitStatus = 3;
+constexpr int kShutdownExitStatus = 4;
 
 class AppControl {
  public:
@@ -28,7 +28,7 @@ class AppControl {
 
 class ScriptedAppControl : public AppControl {
  public:
-  // "closeAllWindows", "showShutdownWindow", "quit 3"
+  // "closeAllWindows", "showShutdownWindow", "quit 4"
   std::vector<std::string> calls;
   // Runs when the shutdown window would show (the test looks at the session
   // as the window finds it).

@@ -1,0 +1,72 @@
+#include "ui/qtreportwriter.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <exception>
+
+#include "ui/errornumbers.h"
+#include "xbase/error.h"
+
+namespace ui {
+
+namespace {
+
+[[noreturn]] void printerNotReady() { throw xbase::Error(kPrinterNotReady, "Printer is not ready"); }
+
+void setMargins(QPrinter& printer) { printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter); }
+
+}  // namespace
+
+void QtReportWriter::preview(const Report& report, xbase::WorkArea& table) {
+  QPrinter printer(QPrinter::HighResolution);
+  setMargins(printer);
+  QPrintPreviewDialog dialog(&printer, parent_);
+  dialog.setWindowTitle(report.name());
+  // The preview paints whenever it needs the pages again; an error cannot
+  // leave through Qt's event loop, so it closes the preview and is raised
+  // once the window is gone.
+  std::exception_ptr failed;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+    if (failed) return;
+    try {
+      QPainter painter;
+      if (!painter.begin(p)) printerNotReady();
+      report.render(painter, *p, table);
+    } catch (...) {
+      failed = std::current_exception();
+      QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+  });
+  dialog.exec();
+  if (failed) std::rethrow_exception(failed);
+}
+
+void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
+  QString pdf = printPdfPath(vars_);
+  if (!pdf.isEmpty()) {
+    writeReportPdf(report, table, pdf);
+    return;
+  }
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) printerNotReady();
+  QPrinter printer(info, QPrinter::HighResolution);
+  if (!printer.isValid() || printer.printerState() == QPrinter::Error) printerNotReady();
+  setMargins(printer);
+  printer.setDocName(report.name());
+  QPainter painter;
+  if (!painter.begin(&printer)) printerNotReady();
+  try {
+    report.render(painter, printer, table);
+  } catch (...) {
+    // Half a report is not sent to the printer.
+    printer.abort();
+    throw;
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error) printerNotReady();
+}
+
+}  // namespace ui

@@ -1,0 +1,30 @@
+#include "ui/scriptedreportwriter.h"
+
+#include "ui/errornumbers.h"
+#include "xbase/error.h"
+#include "xbase/workarea.h"
+
+namespace ui {
+
+void ScriptedReportWriter::preview(const Report& report, xbase::WorkArea& table) {
+  record(Job::Preview, report, table);
+}
+
+void ScriptedReportWriter::print(const Report& report, xbase::WorkArea& table) {
+  if (!printerReady) throw xbase::Error(kPrinterNotReady, "Printer is not ready");
+  record(Job::Print, report, table);
+}
+
+void ScriptedReportWriter::record(Job::Kind kind, const Report& report, xbase::WorkArea& table) {
+  Job job{kind, report.name(), {}, {}, 0};
+  for (const auto& f : table.fields()) job.fields.push_back(f.name);
+  for (table.goTop(); !table.eof(); table.skip()) {
+    std::vector<xbase::Value> row;
+    for (int f = 0; f < static_cast<int>(job.fields.size()); ++f) row.push_back(table.get(f));
+    job.rows.push_back(std::move(row));
+  }
+  if (!pdfPath.isEmpty()) job.pages = writeReportPdf(report, table, pdfPath);
+  jobs.push_back(std::move(job));
+}
+
+}  // namespace ui
