@@ -113,7 +113,16 @@ const Codepage* Codepage::byNumber(int number) {
   return nullptr;
 }
 
+namespace {
+bool allAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 std::string Codepage::toUtf8(std::string_view bytes) const {
+  if (allAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
@@ -127,6 +136,10 @@ std::string Codepage::toUtf8(std::string_view bytes) const {
 }
 
 bool Codepage::fromUtf8Exact(std::string_view text, std::string& out) const {
+  if (allAscii(text)) {
+    out.assign(text);
+    return true;
+  }
   out.clear();
   out.reserve(text.size());
   bool exact = true;

@@ -31,9 +31,40 @@ void wrI64(char* p, int64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
+// Plain decimal text with at most 15 digits: the digits form an integer a
+// double holds exactly and the power of ten is exact, so one division gives
+// the correctly rounded value, as strtod would.
+bool parseSimple(std::string_view s, double& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  uint64_t mant = 0;
+  int digits = 0, scale = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mant = mant * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++scale;
+    } else if ((c == '.' || c == ',') && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  double v = static_cast<double>(mant) / kTen[scale];
+  out = negative ? -v : v;
+  return true;
+}
+
 double parseNumber(std::string_view s) {
   s = trim(s);
   if (s.empty()) return 0;
+  double quick;
+  if (parseSimple(s, quick)) return quick;
   char buf[64];
   size_t n = std::min(s.size(), sizeof buf - 1);
   for (size_t i = 0; i < n; ++i) buf[i] = s[i] == ',' ? '.' : s[i];
@@ -59,7 +90,41 @@ double numberOf(const FieldDef& f, const Value& v, const std::string& table) {
 
 }  // namespace
 
+namespace {
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// The common case without printf: the value scaled to an integer that a
+// double holds exactly.
+bool formatFast(double v, int width, int decimals, std::string& out) {
+  if (decimals < 0 || decimals > 18) return false;
+  double scaled = std::round(v * kPow10[decimals]);
+  if (!(std::fabs(scaled) < 4503599627370496.0)) return false;  // 2^52
+  bool negative = scaled < 0;
+  uint64_t n = static_cast<uint64_t>(negative ? -scaled : scaled);
+  char digits[40];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 || len <= decimals);
+  // digits holds the number backwards; at least decimals + 1 of them.
+  char buf[48];
+  int pos = 0;
+  if (negative && len > 0) buf[pos++] = '-';
+  for (int i = len - 1; i >= 0; --i) {
+    buf[pos++] = digits[i];
+    if (i == decimals && decimals > 0) buf[pos++] = '.';
+  }
+  if (pos > width) return false;
+  out.assign(static_cast<size_t>(width - pos), ' ');
+  out.append(buf, static_cast<size_t>(pos));
+  return true;
+}
+}  // namespace
+
 bool formatNumber(double v, int width, int decimals, std::string& out) {
+  if (formatFast(v, width, decimals, out)) return true;
   char buf[400];
   double scale = std::pow(10.0, decimals);
   double r = std::round(v * scale) / scale;
@@ -95,7 +160,7 @@ Value decodeField(const FieldDef& f, std::string_view b, size_t varLen, const Co
       int32_t jdn = rdI32(b.data());
       int32_t ms = rdI32(b.data() + 4);
       if (b.substr(0, 8) == "        ") jdn = ms = 0;
-      if (jdn < 0 || ms < 0 || ms >= 86400000) jdn = ms = 0;
+      if (jdn < 0 || jdn > kLastJulianDay || ms < 0 || ms >= 86400000) jdn = ms = 0;
       return Value::dateTime(jdn, ms);
     }
     case 'I': return Value::number(rdI32(b.data()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -43,6 +44,11 @@ class HeaderLock {
 }  // namespace
 
 Table::~Table() {
+  try {
+    flushAppends();
+  } catch (const Error& e) {
+    std::fprintf(stderr, "xbase: records appended to %s could not be written: %s\n", name_.c_str(), e.what());
+  }
   try {
     if (modified_ && !readOnly_ && !temporary_) {
       // Stamp the last-update date, as other engines do when a table they
@@ -193,6 +199,8 @@ void Table::setStructuralIndexFlag(bool on) {
 }
 
 uint32_t Table::recordCount() {
+  // Nobody else can append while we own the table or its header lock.
+  if (deferringAppends()) return header_.recordCount;
   uint8_t b[4];
   file_.readAt(4, b, 4);
   uint32_t count = le32(b);
@@ -219,8 +227,13 @@ void Table::readRecord(uint32_t recno, std::string& rec) {
     if (recno < 1 || recno > header_.recordCount)
       throw Error(kRecordOutOfRange, "record " + std::to_string(recno) + " is out of range", name_);
   }
-  uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
   rec.resize(header_.recordLength);
+  if (!pending_.empty() && recno >= pendingFirst_) {
+    std::memcpy(rec.data(), pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength,
+                header_.recordLength);
+    return;
+  }
+  uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
   ensureMapped(off + header_.recordLength);
   if (off + header_.recordLength <= file_.mappedSize()) {
     std::memcpy(rec.data(), file_.map() + off, header_.recordLength);
@@ -386,9 +399,11 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
       indexes_->checkWritable(*this);
       std::string old;
       readRecord(recno, old);
-      uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
       indexes_->recordChanged(*this, recno, old, rec);
-      file_.writeAt(off, rec.data(), rec.size());
+    }
+    if (!pending_.empty() && recno >= pendingFirst_) {
+      std::memcpy(pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength, rec.data(),
+                  rec.size());
     } else {
       uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
       file_.writeAt(off, rec.data(), rec.size());
@@ -405,6 +420,19 @@ uint32_t Table::appendRecord(const std::string& rec) {
   checkWritable();
   if (rec.size() != header_.recordLength) throw Error(kErrorWriting, "record has the wrong length", name_);
   if (indexes_) indexes_->checkWritable(*this);
+  if (deferringAppends()) {
+    // The table is ours alone for appends: gather them and write them in
+    // one go, with the count, when the batch ends or the buffer fills.
+    if (header_.recordCount == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
+    uint32_t recno = header_.recordCount + 1;
+    if (indexes_) indexes_->recordAppended(*this, recno, rec);
+    if (pending_.empty()) pendingFirst_ = recno;
+    pending_ += rec;
+    header_.recordCount = recno;
+    modified_ = true;
+    if (pending_.size() >= kAppendBuffer) flushAppends();
+    return recno;
+  }
   HeaderLock lock(*this);
   // Another program may have appended since we last looked.
   uint8_t b[4];
@@ -427,9 +455,50 @@ uint32_t Table::appendRecord(const std::string& rec) {
   return recno;
 }
 
+void Table::flushAppends() {
+  if (pending_.empty()) return;
+  uint64_t off = header_.headerLength + static_cast<uint64_t>(pendingFirst_ - 1) * header_.recordLength;
+  pending_.push_back(0x1A);
+  // The records first, then the count: a crash in between loses only these rows.
+  file_.writeAt(off, pending_.data(), pending_.size());
+  pending_.clear();
+  writeHeaderCountAndDate(header_.recordCount);
+}
+
+bool Table::beginBatch(int timeoutMs) {
+  checkWritable();
+  if (batch_) return true;
+  if (!exclusive_) {
+    bool hadFile = fileLocked_;
+    if (!lockFile(timeoutMs)) return false;
+    if (!lockHeader(timeoutMs)) {
+      if (!hadFile) unlockFile();
+      return false;
+    }
+    batchTookFile_ = !hadFile;
+    // Now that nobody else can append, learn the true count once.
+    batch_ = false;
+    recordCount();
+  }
+  batch_ = true;
+  return true;
+}
+
+void Table::endBatch() {
+  if (!batch_) return;
+  flushAppends();
+  batch_ = false;
+  if (!exclusive_) {
+    unlockHeader();
+    if (batchTookFile_) unlockFile();
+    batchTookFile_ = false;
+  }
+}
+
 void Table::truncateRecords(uint32_t count) {
   checkWritable();
   if (!exclusive_) throw Error(kFileInUse, "table must be open exclusively", name_);
+  flushAppends();
   HeaderLock lock(*this);
   uint64_t end = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
   uint8_t eof = 0x1A;

@@ -92,8 +92,16 @@ class Table {
 
   // Writes record `recno`, taking its lock for the write unless it is held.
   void writeRecord(uint32_t recno, const std::string& rec);
-  // Appends under the header lock; returns the new record number.
+  // Appends under the header lock; returns the new record number. While
+  // the table is open exclusively or a batch is running, appends are
+  // gathered in memory and written together (records, then the count).
   uint32_t appendRecord(const std::string& rec);
+  // A batch holds the file and header locks so that appends can be written
+  // together, as a transaction would; endBatch() writes them and releases.
+  bool beginBatch(int timeoutMs = kDefaultLockWaitMs);
+  void endBatch();
+  // Writes appends gathered so far.
+  void flushAppends();
 
   // Locks. Each retries for `timeoutMs` and reports whether it got the lock.
   bool lockRecord(uint32_t recno, int timeoutMs = kDefaultLockWaitMs);
@@ -122,6 +130,7 @@ class Table {
   MemoFile* memoFile() { return memo_.get(); }
 
   static constexpr int kDefaultLockWaitMs = 3000;
+  static constexpr size_t kAppendBuffer = 64 * 1024;
   static constexpr uint64_t kShareLockOffset = 0x7FFFFFFF;
 
  private:
@@ -151,6 +160,11 @@ class Table {
   int headerLocks_ = 0;
   std::vector<uint32_t> lockedRecords_;
   IndexMaintainer* indexes_ = nullptr;
+  bool deferringAppends() const { return (exclusive_ || batch_) && !readOnly_; }
+  bool batch_ = false;
+  bool batchTookFile_ = false;
+  std::string pending_;        // appended records not yet written
+  uint32_t pendingFirst_ = 0;  // record number of the first of them
 };
 
 }  // namespace xbase

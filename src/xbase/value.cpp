@@ -13,15 +13,16 @@ int32_t julianDay(int y, int m, int d) {
 }
 
 void civilFromJulian(int32_t jdn, int& y, int& m, int& d) {
-  int a = jdn + 32044;
-  int b = (4 * a + 3) / 146097;
-  int c = a - 146097 * b / 4;
-  int dd = (4 * c + 3) / 1461;
-  int e = c - 1461 * dd / 4;
-  int mm = (5 * e + 2) / 153;
-  d = e - (153 * mm + 2) / 5 + 1;
-  m = mm + 3 - 12 * (mm / 10);
-  y = 100 * b + dd - 4800 + mm / 10;
+  // 64-bit arithmetic keeps any stored day number defined.
+  int64_t a = static_cast<int64_t>(jdn) + 32044;
+  int64_t b = (4 * a + 3) / 146097;
+  int64_t c = a - 146097 * b / 4;
+  int64_t dd = (4 * c + 3) / 1461;
+  int64_t e = c - 1461 * dd / 4;
+  int64_t mm = (5 * e + 2) / 153;
+  d = static_cast<int>(e - (153 * mm + 2) / 5 + 1);
+  m = static_cast<int>(mm + 3 - 12 * (mm / 10));
+  y = static_cast<int>(100 * b + dd - 4800 + mm / 10);
 }
 
 int32_t julianFromDtos(std::string_view t) {
@@ -43,7 +44,7 @@ int32_t julianFromDtos(std::string_view t) {
 }
 
 std::string dtos(int32_t jdn) {
-  if (jdn <= 0) return std::string(8, ' ');
+  if (jdn <= 0 || jdn > kLastJulianDay) return std::string(8, ' ');
   int y, m, d;
   civilFromJulian(jdn, y, m, d);
   char buf[16];

@@ -8,7 +8,8 @@
 
 namespace xbase {
 
-// Calendar helpers. A date is held as its Julian day number; 0 is the empty date.
+// Calendar helpers. Dates run from 1 January 1 to 31 December 9999.
+constexpr int32_t kLastJulianDay = 5373484;  // 9999-12-31 A date is held as its Julian day number; 0 is the empty date.
 int32_t julianDay(int year, int month, int day);
 void civilFromJulian(int32_t jdn, int& year, int& month, int& day);
 // "YYYYMMDD" or blanks; returns 0 for a blank or invalid text.
