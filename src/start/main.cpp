@@ -10,6 +10,8 @@
 #include "data/demo.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
+#include "screens/kr619s03.h"
+#include "screens/kr619s04.h"
 #include "session/store.h"
 #include "start/hostsession.h"
 #include "start/opener.h"
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
     ui::FormHooks hooks;
     ui::Context ctx{vars, data, prompter, opener, dispatcher, hooks};
     opener.setContext(&ctx);
+    opener.add("KR619S03", kr619::makeKR619S03);
+    opener.add("KR619S04", kr619::makeKR619S04);
 
     // Errors that end the program go through the shutdown window.
     krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); });

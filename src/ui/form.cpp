@@ -207,6 +207,11 @@ void Form::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
 }
 
+void Form::done(int result) {
+  destroySteps();
+  QDialog::done(result);
+}
+
 void Form::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   if (shade_ && shade_->isVisible()) shade_->resize(size());

@@ -111,6 +111,9 @@ class Form : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // Escape and accept/reject end a dialog without a close event; the
+  // destroy steps must run all the same.
+  void done(int result) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

@@ -1,0 +1,77 @@
+// What the add and edit dialogs of a division share: the three texts the
+// user types, the refusals they show, and the text rules of the entry boxes
+// (defaults taken from the description, the group-code normalisation).
+//
+// Texts are UTF-8 as the boxes hold them; the limits count characters.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xbase { class DataSession; }
+
+namespace data {
+
+constexpr size_t kDescriptionLimit = 75;   // DivDesc
+constexpr size_t kGroupCodeWidth = 8;      // abrdesc
+constexpr size_t kAbbreviationLimit = 30;  // SPECIES
+// The default group code is the start of the description.
+constexpr size_t kDefaultGroupCodeLength = 4;
+
+// The entry boxes, for naming where the focus goes after a refusal.
+enum class DivisionBox { Description, GroupCode, Abbreviation };
+
+// The three texts of a division as typed.
+struct DivisionEntry {
+  std::string divdesc;  // description (genstru.divdesc)
+  std::string abrdesc;  // classification group code (genstru.abrdesc)
+  std::string species;  // abbreviated description (the companion row's species)
+};
+
+// A refusal: shown with the exclamation icon and OK; the focus then goes to
+// `focus` when there is one.
+struct DivisionMessage {
+  std::string title;
+  std::vector<std::string> lines;  // an empty line is a blank line
+  std::optional<DivisionBox> focus;
+};
+
+// Empty or nothing but blanks.
+bool isBlank(std::string_view text);
+
+// The first `n` characters (not bytes) of a UTF-8 text.
+std::string leftChars(std::string_view text, size_t n);
+
+// The group code as the boxes store it: blanks trimmed on both sides, every
+// leading "(" and trailing ")" dropped together with the blanks beside them
+// (brackets inside the code stay), padded with blanks to 8 characters. The
+// case is kept as typed.
+std::string normaliseGroupCode(std::string_view text);
+
+// What leaving the description box fills in. A box that is blank receives
+// its default; a box that keeps its text has no value here. The group code
+// is only filled while its box is open (the table has the field).
+struct DescriptionDefaults {
+  std::optional<std::string> species;
+  std::optional<std::string> abrdesc;
+};
+DescriptionDefaults descriptionDefaults(const DivisionEntry& entry, bool groupCodeOpen);
+
+// Whole-value text comparison for the length of a handler's checks; the
+// session's prefix comparison is back when it goes, however the handler
+// ended.
+class WholeValueCompare {
+ public:
+  explicit WholeValueCompare(xbase::DataSession& s);
+  ~WholeValueCompare();
+  WholeValueCompare(const WholeValueCompare&) = delete;
+  WholeValueCompare& operator=(const WholeValueCompare&) = delete;
+
+ private:
+  xbase::DataSession& s_;
+  bool was_;
+};
+
+}  // namespace data
