@@ -22,12 +22,12 @@ double num(const WorkArea& wa, const char* field) { return wa.get(field).num(); 
 // A text in the table's codepage, in capitals, trailing blanks removed: the
 // form in which upper-cased keys are compared.
 std::string upperText(const WorkArea& wa, const std::string& utf8) {
-  const xbase::Codepage& cp = wa.table().codepage();
+  const xbase::Codepage& cp = wa.table().codepage().letters();
   return cp.upperBytes(xbase::trimRight(cp.fromUtf8(utf8)));
 }
 
 std::string upperField(const WorkArea& wa, const char* field) {
-  const xbase::Codepage& cp = wa.table().codepage();
+  const xbase::Codepage& cp = wa.table().codepage().letters();
   return cp.upperBytes(xbase::trimRight(wa.table().rawField(wa.record(), wa.fieldIndex(field))));
 }
 

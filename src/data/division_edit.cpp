@@ -16,7 +16,7 @@ using xbase::WorkArea;
 // Equal but for case and trailing blanks, by the table's own letters (the
 // rule the uniqueness checks use).
 bool sameIgnoringCase(const WorkArea& wa, std::string_view a, std::string_view b) {
-  const xbase::Codepage& cp = wa.table().codepage();
+  const xbase::Codepage& cp = wa.table().codepage().letters();
   std::string ea = cp.fromUtf8(a);
   std::string eb = cp.fromUtf8(b);
   return cp.upperBytes(xbase::trimRight(ea)) == cp.upperBytes(xbase::trimRight(eb));

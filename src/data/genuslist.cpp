@@ -2,35 +2,12 @@
 
 #include <algorithm>
 
+#include "data/place.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
 
 namespace data {
 
-namespace {
-
-// Restores a work area's order and record when a routine is done with it.
-class KeepPlace {
- public:
-  explicit KeepPlace(xbase::WorkArea& wa) : wa_(wa), order_(wa.order()), recno_(wa.recno()), eof_(wa.eof()) {}
-  ~KeepPlace() {
-    try {
-      wa_.setOrder(order_);
-      if (!eof_ && recno_ >= 1 && recno_ <= wa_.recCount()) wa_.go(recno_);
-      else wa_.goBottom(), wa_.skip(1);
-    } catch (...) {
-      // Leaving the table elsewhere is harmless; every routine positions it anew.
-    }
-  }
-
- private:
-  xbase::WorkArea& wa_;
-  std::string order_;
-  uint32_t recno_;
-  bool eof_;
-};
-
-}  // namespace
 
 std::vector<GenusRow> fillgens(xbase::DataSession& data, double initno, bool hasHybridG) {
   xbase::WorkArea& stru = data.area("genstru");
@@ -84,7 +61,9 @@ GenusMatch lookUpGenus(xbase::DataSession& data, const std::string& text) {
   m.recno = gen.recno();
   if (gen.eof()) return m;
   std::string stored(gen.table().rawField(gen.record(), gen.fieldIndex("genus")));
-  if (stored.size() >= key.size() && cp.upperBytes(stored.substr(0, key.size())) == key) {
+  const xbase::Codepage& letters = cp.letters();
+  std::string typed = letters.upperBytes(cp.fromUtf8(text));
+  if (stored.size() >= typed.size() && letters.upperBytes(stored.substr(0, typed.size())) == typed) {
     m.matched = true;
     m.name = std::string(xbase::trim(gen.get("genus").str()));
   }

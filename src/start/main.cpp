@@ -2,6 +2,7 @@
 // start it (the substitute host).
 #include <QApplication>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "data/demo.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
+#include "screens/divisionsreport.h"
+#include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
 #include "session/store.h"
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
                 << fs::path(opts.makeDemo) / "data" << "\n";
       return 0;
     }
+    // Printing from the command line needs no display.
+    if (!opts.printGenus.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName("kr619");
     start::Folders folders = start::chooseFolders(opts);
@@ -55,7 +60,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::Prompter> prompterOwner;
     start::ScriptDriver driver;
     start::ScriptPrompter* scripted = nullptr;
-    if (!opts.script.empty()) {
+    bool printing = !opts.printGenus.empty();
+    if (printing) {
+      // No person to answer: warnings go to standard error.
+      prompterOwner = std::make_unique<start::ScriptPrompter>(true);
+    } else if (!opts.script.empty()) {
       QString problem;
       if (!driver.load(QString::fromStdString(opts.script), problem)) {
         std::cerr << "kr619: " << problem.toStdString() << "\n";
@@ -75,8 +84,30 @@ int main(int argc, char** argv) {
     ui::FormHooks hooks;
     ui::Context ctx{vars, data, prompter, opener, dispatcher, hooks};
     opener.setContext(&ctx);
+    opener.add("KR619S02", kr619::makeKR619S02);
     opener.add("KR619S03", kr619::makeKR619S03);
     opener.add("KR619S04", kr619::makeKR619S04);
+
+    if (printing) {
+      data.setDeletedHidden(true);
+      kr619::DivisionsPdf r = kr619::writeDivisionsPdf(ctx, QString::fromStdString(opts.printGenus),
+                                                       QString::fromStdString(opts.pdfFile));
+      switch (r.status) {
+        case kr619::DivisionsPdf::Written:
+          std::cout << "wrote " << r.rows << " divisions of " << r.genus.trimmed().toStdString() << " to "
+                    << opts.pdfFile << "\n";
+          return 0;
+        case kr619::DivisionsPdf::GenusNotFound:
+          std::cerr << "kr619: no genus '" << opts.printGenus << "' in " << folders.data.string() << "\n";
+          return 2;
+        case kr619::DivisionsPdf::NothingToPrint:
+          std::cerr << "kr619: genus '" << opts.printGenus << "' has no divisions\n";
+          return 2;
+        case kr619::DivisionsPdf::NoRows:
+          std::cerr << "kr619: no division of '" << opts.printGenus << "' has its species row\n";
+          return 2;
+      }
+    }
 
     // Errors that end the program go through the shutdown window.
     krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); });

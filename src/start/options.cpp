@@ -51,6 +51,9 @@ std::string usage() {
        "  --program DIR        the program folder (proglog, messages, tutorial, ...)\n"
        "  --settings FILE      host variables as name = value lines (see below)\n"
        "  --make-demo DIR      create the demo under DIR/program and DIR/data, then exit\n"
+       "  --print-divisions GENUS --pdf FILE\n"
+       "                       write the hierarchy report of GENUS (name or code) to FILE\n"
+       "                       on the data folder given, then exit\n"
        "  --script FILE        drive the screens from FILE instead of a person; message\n"
        "                       boxes are answered from it and written to standard output\n";
   for (const auto& f : flags()) o << "  " << f.option << ' ' << f.help << '\n';
@@ -87,6 +90,8 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     if (a == "--program") { o.programFolder = value(i); continue; }
     if (a == "--make-demo") { o.makeDemo = value(i); continue; }
     if (a == "--script") { o.script = value(i); continue; }
+    if (a == "--print-divisions") { o.printGenus = value(i); continue; }
+    if (a == "--pdf") { o.pdfFile = value(i); continue; }
     if (a == "--set") {
       std::string nv = value(i);
       auto eq = nv.find('=');
@@ -106,6 +111,8 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     }
     if (!known) problems.push_back("unknown option '" + a + "'");
   }
+  if (o.printGenus.empty() != o.pdfFile.empty())
+    problems.push_back("--print-divisions and --pdf go together");
   return o;
 }
 

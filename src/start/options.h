@@ -15,6 +15,8 @@ struct Options {
   std::string settingsFile;   // --settings
   std::string makeDemo;       // --make-demo DIR
   std::string script;         // --script FILE
+  std::string printGenus;     // --print-divisions GENUS
+  std::string pdfFile;        // --pdf FILE
   bool help = false;
 };
 

@@ -16,10 +16,10 @@ namespace start {
 
 namespace {
 
-void printBox(const QString& kind, const QString& title, const QStringList& lines) {
+void printBox(bool toStderr, const QString& kind, const QString& title, const QStringList& lines) {
   QStringList parts{kind + " " + title};
   parts += lines;
-  std::cout << parts.join('|').toStdString() << std::endl;
+  (toStderr ? std::cerr : std::cout) << parts.join('|').toStdString() << std::endl;
 }
 
 // The control named `name` in the topmost screen (the active modal one
@@ -74,7 +74,7 @@ bool answerOf(const QString& word, ui::Answer& a) {
 }  // namespace
 
 ui::Answer ScriptPrompter::ask(const ui::Message& m) {
-  printBox("BOX", m.title, m.lines);
+  printBox(toStderr_, "BOX", m.title, m.lines);
   if (!answers_.empty()) {
     ui::Answer a = answers_.front();
     answers_.pop_front();
@@ -86,16 +86,16 @@ ui::Answer ScriptPrompter::ask(const ui::Message& m) {
 }
 
 void ScriptPrompter::status(const QString& text, ui::StatusMode, int ms) {
-  printBox("STATUS", QString::number(ms), {text});
+  printBox(toStderr_, "STATUS", QString::number(ms), {text});
 }
 
 QString ScriptPrompter::openFile(const QString& title, const QString&, const QString&) {
-  printBox("FILEDIALOG", title, {});
+  printBox(toStderr_, "FILEDIALOG", title, {});
   return {};
 }
 
 QString ScriptPrompter::chooseFolder(const QString& title, const QString&) {
-  printBox("FOLDERDIALOG", title, {});
+  printBox(toStderr_, "FOLDERDIALOG", title, {});
   return {};
 }
 

@@ -29,6 +29,8 @@ namespace start {
 
 class ScriptPrompter : public ui::Prompter {
  public:
+  // Messages go to standard output, or to standard error when `toStderr`.
+  explicit ScriptPrompter(bool toStderr = false) : toStderr_(toStderr) {}
   void queue(ui::Answer a) { answers_.push_back(a); }
   ui::Answer ask(const ui::Message& m) override;
   void status(const QString& text, ui::StatusMode mode, int ms) override;
@@ -37,6 +39,7 @@ class ScriptPrompter : public ui::Prompter {
 
  private:
   std::deque<ui::Answer> answers_;
+  bool toStderr_;
 };
 
 class ScriptDriver : public QObject {

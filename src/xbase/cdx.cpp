@@ -1,6 +1,7 @@
 #include "xbase/cdx.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "xbase/cdx_impl.h"
@@ -91,8 +92,26 @@ StructuralIndex::Impl::Impl(Table& t, File f, bool ro)
       alias(lower(t.path().stem().string())),
       ctx(t, alias) {}
 
-StructuralIndex::StructuralIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-StructuralIndex::~StructuralIndex() = default;
+StructuralIndex::StructuralIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  // With the table ours alone nobody else reads the index meanwhile:
+  // changes are gathered and written together.
+  impl_->store.setWriteBack(impl_->table.exclusive() && !impl_->readOnly);
+}
+
+StructuralIndex::~StructuralIndex() {
+  try {
+    impl_->store.flush(Impl::kLockWaitMs);
+  } catch (const Error& e) {
+    std::fprintf(stderr, "xbase: index changes could not be written to %s: %s\n", impl_->fileName().c_str(), e.what());
+  }
+}
+
+void StructuralIndex::flush() { impl_->store.flush(Impl::kLockWaitMs); }
+
+void StructuralIndex::deferWrites(bool on) {
+  if (!on) impl_->store.flush(Impl::kLockWaitMs);
+  impl_->store.setWriteBack(on && !impl_->readOnly);
+}
 
 std::unique_ptr<StructuralIndex> StructuralIndex::open(const std::filesystem::path& cdx, Table& table) {
   std::filesystem::path p = resolveCase(cdx);
@@ -158,7 +177,7 @@ void StructuralIndex::Impl::loadDirectory() {
     corrupt("file header: " + e.what);
   }
   dirKeyLength = fh.keyLength;
-  uint32_t dirRoot = store.header().root;
+  uint32_t dirRoot = store.directoryRoot();
   Tree dir(store, dirRoot, dirKeyLength, ' ');
   struct Found {
     std::string name;
@@ -193,21 +212,18 @@ void StructuralIndex::Impl::loadDirectory() {
     prepareTag(t, hdr);
     fresh.push_back(std::move(t));
   }
-  // Tags keep their numbers across reloads; ones another program removed
-  // stay as gone, new ones come after.
-  std::vector<CdxTag> merged;
+  // Tags keep their numbers (and their TagInfo addresses) across reloads;
+  // ones another program removed stay as gone, new ones come after.
   for (CdxTag& old : tags) {
     auto it = std::find_if(fresh.begin(), fresh.end(), [&](const CdxTag& t) { return t.info.name == old.info.name; });
     if (it == fresh.end()) {
       old.gone = true;
-      merged.push_back(std::move(old));
     } else {
-      merged.push_back(std::move(*it));
+      old = std::move(*it);
       fresh.erase(it);
     }
   }
-  for (CdxTag& t : fresh) merged.push_back(std::move(t));
-  tags = std::move(merged);
+  for (CdxTag& t : fresh) tags.push_back(std::move(t));
 }
 
 void StructuralIndex::Impl::prepareTag(CdxTag& t, const TagHeader& h) {
@@ -371,7 +387,10 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
   });
 }
 
-int StructuralIndex::tagCount() const { return static_cast<int>(impl_->tags.size()); }
+int StructuralIndex::tagCount() const {
+  impl_->read([] {});  // tags another program added or removed
+  return static_cast<int>(impl_->tags.size());
+}
 
 const TagInfo& StructuralIndex::tagInfo(int tag) const {
   if (tag < 0 || static_cast<size_t>(tag) >= impl_->tags.size())
@@ -380,6 +399,7 @@ const TagInfo& StructuralIndex::tagInfo(int tag) const {
 }
 
 int StructuralIndex::findTag(std::string_view name) const {
+  impl_->read([] {});
   for (size_t i = 0; i < impl_->tags.size(); ++i)
     if (!impl_->tags[i].gone && iequals(impl_->tags[i].info.name, trim(name))) return static_cast<int>(i);
   return -1;

@@ -47,6 +47,9 @@ class StructuralIndex : public IndexMaintainer {
   static std::unique_ptr<StructuralIndex> create(const std::filesystem::path& cdx, Table& table);
   ~StructuralIndex() override;
 
+  // Tag numbers follow the order the tags were created in. Tags another
+  // program adds appear after the next call; ones it removes stay
+  // numbered but give error 19. tagCount and findTag look at the file.
   int tagCount() const;
   const TagInfo& tagInfo(int tag) const;
   int findTag(std::string_view name) const;  // -1 when absent (any case)
@@ -55,6 +58,9 @@ class StructuralIndex : public IndexMaintainer {
   // highest). Each call reads the current state of the file.
   IndexPosition first(int tag);
   IndexPosition last(int tag);
+  // Steps from `from` by its key and record number, so `from` need not
+  // still be in the tag (its record changed or went): the neighbour of the
+  // place where it would be is returned.
   IndexPosition next(int tag, const IndexPosition& from);
   IndexPosition prev(int tag, const IndexPosition& from);
   // The same steps in place, reusing the key's storage (for scans). Return
@@ -63,9 +69,12 @@ class StructuralIndex : public IndexMaintainer {
   bool movePrev(int tag, IndexPosition& pos);
   // The first entry, in tag order, whose key is at or after `key`; `key` may
   // be shorter than the key length (a leading part). Invalid past the end.
+  // In a descending tag: the first entry whose leading part is at or below
+  // `key`.
   IndexPosition seek(int tag, std::string_view key);
   // Where record `recno`, whose bytes are `rec`, stands in the tag (invalid
-  // when the FOR clause leaves it out).
+  // when the FOR clause leaves it out). In a unique tag the record may not
+  // be the one holding its key; the position is then where it would stand.
   IndexPosition positionOf(int tag, uint32_t recno, const std::string& rec);
 
   uint32_t keyCount(int tag);
@@ -79,15 +88,27 @@ class StructuralIndex : public IndexMaintainer {
   std::string seekKey(int tag, const Value& v) const;
 
   // INDEX ON ... TAG ...: builds the tag from every record (replacing a tag
-  // of the same name).
+  // of the same name). These three need the table open exclusively or
+  // locked by us (error 3 otherwise). deleteTag renumbers later tags.
+  // Errors: 1884 when a candidate tag would get a duplicate, 10/1999/12
+  // from the expressions, 9 when they give the wrong kind of value.
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
                  TagOptions options);
   void deleteTag(std::string_view name);
+  // Rebuilds every tag, rewriting the file compactly.
   void reindex();
 
   // Verifies every tag against the table and the page structure; appends a
   // line per problem to `report`. Returns true when sound.
   bool check(std::vector<std::string>& report);
+
+  // Changes of a table opened exclusively are gathered in memory (all
+  // calls here see them) and written together by flush(), at the latest
+  // when the index is destroyed. deferWrites(true) does the same for a
+  // shared table while nobody else can change it (a batch holding the
+  // table's file and header locks); deferWrites(false) writes and stops.
+  void flush();
+  void deferWrites(bool on);
 
   // IndexMaintainer
   void checkWritable(const Table& table) override;

@@ -41,7 +41,7 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
     read([&] {
       report.resize(start);  // a restarted attempt begins afresh
       std::unordered_set<uint32_t> pages{0, kPageSize};  // the file header
-      uint32_t dirRoot = store.header().root;
+      uint32_t dirRoot = store.directoryRoot();
       Tree dir(store, dirRoot, dirKeyLength, ' ');
       std::vector<std::pair<std::string, uint32_t>> dirEntries;
       dir.check("tag directory", report, pages, [&](const uint8_t* k, uint32_t r) {

@@ -3,6 +3,7 @@
 // cdx_check.cpp (verification).
 #pragma once
 
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -64,7 +65,7 @@ struct StructuralIndex::Impl {
   bool readOnly;
   std::string alias;
   int dirKeyLength = 10;
-  std::vector<CdxTag> tags;
+  std::deque<CdxTag> tags;  // a deque: TagInfo references stay good as tags come and go
   RecordContext ctx;
   std::string scratchRec;
 
@@ -106,12 +107,18 @@ struct StructuralIndex::Impl {
   void write(F&& f) {
     if (readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", fileName());
     store.beginWrite(kLockWaitMs);
+    std::vector<std::pair<CdxTag*, uint32_t>> roots;
     try {
       syncDirectory();
+      for (CdxTag& t : tags) roots.emplace_back(&t, t.root);
       f();
       store.commit();
     } catch (...) {
       store.abort();
+      // With earlier changes still unwritten the pages went back to where
+      // this operation began; so do the roots.
+      if (store.pending())
+        for (auto& [t, root] : roots) t->root = root;
       store.endWrite();
       throw;
     }
@@ -146,6 +153,22 @@ struct StructuralIndex::Impl {
 
   IndexPosition position(CdxTag& t, cdx::Tree& tree, const cdx::Cursor& c, bool ok);
   bool step(int tag, IndexPosition& pos, bool forward);
+
+  // Runs `f` (which changes tags themselves) with every unwritten change
+  // written first and write-back off.
+  template <class F>
+  void restructure(F&& f) {
+    store.flush(kLockWaitMs);
+    bool wb = store.writeBack();
+    store.setWriteBack(false);
+    try {
+      f();
+    } catch (...) {
+      store.setWriteBack(wb);
+      throw;
+    }
+    store.setWriteBack(wb);
+  }
 
   void appended(uint32_t recno, const std::string& rec);
   void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec);

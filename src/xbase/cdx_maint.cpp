@@ -23,6 +23,17 @@ Error uniquenessViolated(const CdxTag& t, const std::string& file) {
   return Error(kUniqueViolated, "Uniqueness of index " + t.info.name + " is violated", file);
 }
 
+// Removes the entry of `recno` whatever its key; false when there is none.
+bool eraseRecord(Tree& tree, uint32_t recno) {
+  Cursor c;
+  for (bool ok = tree.first(c); ok; ok = tree.next(c)) {
+    if (tree.recno(c) != recno) continue;
+    std::vector<uint8_t> key(tree.key(c), tree.key(c) + tree.keyLength());
+    return tree.erase(key.data(), recno);
+  }
+  return false;
+}
+
 struct Change {
   CdxTag* tag;
   bool oldIn, newIn;
@@ -97,18 +108,15 @@ void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, c
         uint32_t holder = tree.findKey(bytes(ch.newKey));
         if (holder && holder != recno) throw uniquenessViolated(t, fileName());
       }
-      if (!uniqueKeys(t) && ch.oldIn && !tree.contains(bytes(ch.oldKey), recno))
-        throw Error(kIndexCorrupt,
-                    "index does not match table: tag " + t.info.name + " has no entry for record " +
-                        std::to_string(recno) + " (reindex the table)",
-                    fileName());
     }
     for (Change& ch : changes) {
       CdxTag& t = *ch.tag;
       Tree tree(store, t.root, t.info.keyLength, t.pad);
       if (ch.oldIn) {
         if (!uniqueKeys(t)) {
-          tree.erase(bytes(ch.oldKey), recno);
+          // A key stored by an engine that computed it differently is found
+          // by its record number instead, so the record is not indexed twice.
+          if (!tree.erase(bytes(ch.oldKey), recno)) eraseRecord(tree, recno);
         } else if (tree.erase(bytes(ch.oldKey), recno)) {
           // The next record with the old key takes over its place.
           if (uint32_t next = findHolder(t, ch.oldKey, recno)) tree.insert(bytes(ch.oldKey), next);
@@ -222,7 +230,7 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
   t.options = kOptCompact | kOptCompound;
   Entries e = collectEntries(t);
 
-  write([&] {
+  restructure([&] { write([&] {
     int existing = -1;
     for (size_t i = 0; i < tags.size(); ++i)
       if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
@@ -231,7 +239,7 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
     uint8_t hdr[kHeaderSize];
     encodeTagHeader(headerFor(t, t.root), hdr);
     store.writeRaw(t.header, hdr, kHeaderSize, true);
-    uint32_t dirRoot = store.header().root;
+    uint32_t dirRoot = store.directoryRoot();
     Tree dir(store, dirRoot, dirKeyLength, ' ');
     std::string dk = directoryKey(name);
     if (existing >= 0) {
@@ -250,16 +258,16 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
       tags.push_back(std::move(t));
     }
     if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
-  });
+  }); });
 }
 
 void StructuralIndex::Impl::deleteTag(std::string_view rawName) {
   requireExclusive();
   std::string name = upper(trim(rawName));
-  write([&] {
+  restructure([&] { write([&] {
     auto it = std::find_if(tags.begin(), tags.end(), [&](const CdxTag& t) { return !t.gone && t.info.name == name; });
     if (it == tags.end()) throw Error(kNotOrdered, "there is no tag " + name, fileName());
-    uint32_t dirRoot = store.header().root;
+    uint32_t dirRoot = store.directoryRoot();
     Tree dir(store, dirRoot, dirKeyLength, ' ');
     if (!dir.erase(bytes(directoryKey(name)), it->header)) corrupt("tag " + name + " is missing from the tag directory");
     if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
@@ -269,7 +277,7 @@ void StructuralIndex::Impl::deleteTag(std::string_view rawName) {
     store.release(it->header);
     store.release(it->header + kPageSize);
     tags.erase(it);
-  });
+  }); });
 }
 
 void StructuralIndex::Impl::reindex() {
@@ -285,7 +293,7 @@ void StructuralIndex::Impl::reindex() {
     live.push_back(i);
     entries.push_back(collectEntries(tags[i]));
   }
-  write([&] {
+  restructure([&] { write([&] {
     // Every page is written anew from the start of the file; the free list
     // and any unreachable pages go.
     store.startRebuild();
@@ -313,7 +321,7 @@ void StructuralIndex::Impl::reindex() {
     encodeFileHeader(dirRoot, fh);
     store.setFileHeaderBytes(fh);
     store.setDirectoryRoot(dirRoot);
-  });
+  }); });
   std::erase_if(tags, [](const CdxTag& t) { return t.gone; });
 }
 

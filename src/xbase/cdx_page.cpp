@@ -74,7 +74,7 @@ LeafLayout layoutFor(int keyLength, uint32_t maxRecno, bool tight = false) {
   return l;
 }
 
-int keyBytes(const Node& n, int begin, int end, uint8_t pad) {
+int countKeyBytes(const Node& n, int begin, int end, uint8_t pad) {
   const int kl = n.keyLength;
   int total = 0;
   for (int i = begin; i < end; ++i) {
@@ -162,20 +162,34 @@ void encodeTagHeader(const TagHeader& h, uint8_t* out) {
   std::memcpy(out + kHdrPool + klen, h.forExpr.data(), h.forExpr.size());
 }
 
+int Node::entryCost(int i) const {
+  const uint8_t* k = key(i);
+  int trail = trailingCount(k, keyLength, pad);
+  int dup = i > 0 ? std::min(sharedPrefix(key(i - 1), k, keyLength), keyLength - trail) : 0;
+  return keyLength - dup - trail;
+}
+
 void Node::insert(int i, const uint8_t* k, uint32_t recno, uint32_t child) {
+  bool track = leaf() && keyBytes >= 0;
+  int before = track && i < count() ? entryCost(i) : 0;
   keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(i) * keyLength, k, k + keyLength);
   recnos.insert(recnos.begin() + i, recno);
   if (!leaf()) children.insert(children.begin() + i, child);
+  if (track) keyBytes += entryCost(i) + (i + 1 < count() ? entryCost(i + 1) : 0) - before;
 }
 
 void Node::erase(int i) {
+  bool track = leaf() && keyBytes >= 0;
+  int before = track ? entryCost(i) + (i + 1 < count() ? entryCost(i + 1) : 0) : 0;
   auto kb = keys.begin() + static_cast<std::ptrdiff_t>(i) * keyLength;
   keys.erase(kb, kb + keyLength);
   recnos.erase(recnos.begin() + i);
   if (!leaf()) children.erase(children.begin() + i);
+  if (track) keyBytes += (i < count() ? entryCost(i) : 0) - before;
 }
 
 void Node::moveTail(int from, Node& dst) {
+  keyBytes = dst.keyBytes = -1;
   auto kb = keys.begin() + static_cast<std::ptrdiff_t>(from) * keyLength;
   dst.keys.insert(dst.keys.end(), kb, keys.end());
   keys.erase(kb, keys.end());
@@ -189,11 +203,17 @@ void Node::moveTail(int from, Node& dst) {
 
 int leafBytes(const Node& n, int begin, int end, uint8_t pad) {
   if (end <= begin) return 0;
-  return (end - begin) * layoutFor(n.keyLength, maxRecno(n, begin, end)).bytes + keyBytes(n, begin, end, pad);
+  return (end - begin) * layoutFor(n.keyLength, maxRecno(n, begin, end)).bytes + countKeyBytes(n, begin, end, pad);
 }
 
 bool leafFits(const Node& n, uint8_t pad) {
-  int keys = keyBytes(n, 0, n.count(), pad);
+  int keys;
+  if (n.pad != pad) {
+    keys = countKeyBytes(n, 0, n.count(), pad);
+  } else {
+    if (n.keyBytes < 0) n.keyBytes = countKeyBytes(n, 0, n.count(), pad);
+    keys = n.keyBytes;
+  }
   uint32_t m = maxRecno(n, 0, n.count());
   return n.count() * layoutFor(n.keyLength, m).bytes + keys <= kLeafRoom ||
          n.count() * layoutFor(n.keyLength, m, true).bytes + keys <= kLeafRoom;
@@ -203,6 +223,7 @@ void decodeNode(const uint8_t* p, uint32_t offset, int keyLength, uint8_t pad, N
   out.offset = offset;
   out.attr = getLe16(p);
   out.keyLength = keyLength;
+  out.pad = pad;
   out.left = getLe32(p + 4);
   out.right = getLe32(p + 8);
   out.clear();
@@ -273,9 +294,20 @@ void encodeNode(const Node& n, uint8_t pad, uint8_t* out) {
     }
     return;
   }
+  // Duplicate and trailing counts once, for the size and for the bytes.
+  uint16_t dups[kLeafRoom], trails[kLeafRoom];
+  if (cnt > kLeafRoom) corrupt(n.offset, "leaf overfull");
+  int keys = 0;
+  for (int i = 0; i < cnt; ++i) {
+    const uint8_t* k = n.key(i);
+    int trail = trailingCount(k, kl, pad);
+    int dup = i > 0 ? std::min(sharedPrefix(n.key(i - 1), k, kl), kl - trail) : 0;
+    dups[i] = static_cast<uint16_t>(dup);
+    trails[i] = static_cast<uint16_t>(trail);
+    keys += kl - dup - trail;
+  }
   uint32_t maxRec = maxRecno(n, 0, cnt);
   LeafLayout l = layoutFor(kl, maxRec);
-  int keys = keyBytes(n, 0, cnt, pad);
   if (cnt * l.bytes + keys > kLeafRoom) l = layoutFor(kl, maxRec, true);
   int used = cnt * l.bytes + keys;
   if (used > kLeafRoom) corrupt(n.offset, "leaf overfull");
@@ -289,12 +321,10 @@ void encodeNode(const Node& n, uint8_t pad, uint8_t* out) {
   out[23] = static_cast<uint8_t>(l.bytes);
   int keyEnd = kPageSize;
   for (int i = 0; i < cnt; ++i) {
-    const uint8_t* k = n.key(i);
-    int trail = trailingCount(k, kl, pad);
-    int dup = i > 0 ? std::min(sharedPrefix(n.key(i - 1), k, kl), kl - trail) : 0;
+    int dup = dups[i], trail = trails[i];
     int stored = kl - dup - trail;
     keyEnd -= stored;
-    std::memcpy(out + keyEnd, k + dup, static_cast<size_t>(stored));
+    std::memcpy(out + keyEnd, n.key(i) + dup, static_cast<size_t>(stored));
     uint64_t v = n.recnos[i] | (static_cast<uint64_t>(dup) << l.recBits) |
                  (static_cast<uint64_t>(trail) << (l.recBits + l.dupBits));
     uint8_t* e = out + kLeafHeaderSize + i * l.bytes;

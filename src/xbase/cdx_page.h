@@ -104,6 +104,7 @@ struct Node {
   uint32_t left = kNoPage;
   uint32_t right = kNoPage;
   int keyLength = 0;
+  uint8_t pad = ' ';  // what trailing compression removes
   std::vector<uint8_t> keys;
   std::vector<uint32_t> recnos;
   std::vector<uint32_t> children;  // interior nodes only
@@ -121,6 +122,7 @@ struct Node {
   void set(int i, const uint8_t* k, uint32_t recno) {
     std::memcpy(key(i), k, static_cast<size_t>(keyLength));
     recnos[static_cast<size_t>(i)] = recno;
+    keyBytes = -1;
   }
   // Moves entries [from, count) to the end of `dst`.
   void moveTail(int from, Node& dst);
@@ -128,7 +130,13 @@ struct Node {
     keys.clear();
     recnos.clear();
     children.clear();
+    keyBytes = -1;
   }
+  // Key bytes a leaf stores with compression (-1: not yet counted); kept
+  // current through insert and erase so that a fit test costs little.
+  mutable int keyBytes = -1;
+  // Stored key bytes of entry i after compression against entry i - 1.
+  int entryCost(int i) const;
 };
 
 // Maximum entries of an interior node for a key length.

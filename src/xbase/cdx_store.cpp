@@ -29,6 +29,7 @@ void PageStore::dropCache() {
 void PageStore::invalidate() {
   dropCache();
   headerKnown_ = false;
+  fileEnd_ = 0;
 }
 
 bool PageStore::readHeader(FileHeader& h) {
@@ -38,7 +39,11 @@ bool PageStore::readHeader(FileHeader& h) {
   h.freeList = getLe32(b + 4);
   h.counter = getBe32(b + 8);
   if (!headerKnown_ || !(h == header_)) {
+    if (pending_)
+      throw Error(kFileInUse, "index file was changed by another program while changes of ours were unwritten",
+                  file_.name());
     dropCache();
+    fileEnd_ = 0;  // another program may have grown the file
     header_ = h;
     headerKnown_ = true;
     changed_ = true;
@@ -61,7 +66,7 @@ void PageStore::lockShared(int timeoutMs) {
 
 void PageStore::beginRead(bool lockNow, int timeoutMs) {
   readLockTimeout_ = timeoutMs;
-  if (cache_.size() > kCacheLimit) dropCache();
+  if (cache_.size() > kCacheLimit && !pending_) dropCache();
   if (!shared_ && headerKnown_) return;
   if (lockNow) lockShared(timeoutMs);
   FileHeader h;
@@ -83,44 +88,120 @@ void PageStore::endRead() {
   }
 }
 
-void PageStore::beginWrite(int timeoutMs) {
+void PageStore::lockForWriting(int timeoutMs) {
+  if (locked_) return;
   if (!file_.lock(kIndexLockOffset, 1, timeoutMs))
     throw Error(kFileLocked, "index file is locked by another user", file_.name());
+  locked_ = true;
+}
+
+void PageStore::unlockForWriting() {
+  if (locked_) {
+    file_.unlock(kIndexLockOffset, 1);
+    locked_ = false;
+  }
+}
+
+void PageStore::beginWrite(int timeoutMs) {
+  writeLockTimeout_ = timeoutMs;
+  // Gathered changes touch the file only when written out, under the lock.
+  if (!writeBack_) lockForWriting(timeoutMs);
   writing_ = true;
   try {
-    if (cache_.size() > kCacheLimit) dropCache();
-    FileHeader h;
-    readHeader(h);
-    fileEnd_ = (file_.size() + kPageSize - 1) / kPageSize * kPageSize;
-    freeHead_ = header_.freeList;
-    emptyFree_ = isEmptyMarker(header_.freeList) ? header_.freeList : 0;
-    dirRoot_ = header_.root;
-    dirRootChanged_ = false;
+    if (pending_) {
+      // Our unwritten changes build on the header as we last saw it.
+      FileHeader h;
+      if (shared_) readHeader(h);
+      if (cache_.size() > kCacheLimit) {
+        writeOut();
+        dropCache();
+      }
+    } else {
+      if (cache_.size() > kCacheLimit) dropCache();
+      // Without other writers the header and file end are as we left them.
+      FileHeader h;
+      if (shared_ || !headerKnown_) readHeader(h);
+      if (fileEnd_ == 0) fileEnd_ = (file_.size() + kPageSize - 1) / kPageSize * kPageSize;
+      freeHead_ = header_.freeList;
+      emptyFree_ = isEmptyMarker(header_.freeList) ? header_.freeList : 0;
+      dirRoot_ = header_.root;
+      dirRootChanged_ = false;
+    }
     rebuilding_ = false;
+    touched_ = false;
+    undo_.clear();
+    remembered_.clear();
+    mark_ = Mark{dirty_.size(), released_.size(), popped_.size(), raw_.size(), fileEnd_, freeHead_, dirRoot_, dirRootChanged_};
   } catch (...) {
     endWrite();
     throw;
   }
 }
 
+void PageStore::setWriteBack(bool on) {
+  writeBack_ = on;
+}
+
+void PageStore::flush(int timeoutMs) {
+  if (!pending_) return;
+  writeLockTimeout_ = timeoutMs;
+  writeOut();
+}
+
+void PageStore::remember(uint32_t off) {
+  if (!pending_ || !remembered_.emplace(off, true).second) return;
+  auto it = cache_.find(off);
+  undo_.push_back(Undo{off, it != cache_.end(), it != cache_.end() ? it->second : Slot{}});
+}
+
 void PageStore::endWrite() {
-  if (writing_) {
-    file_.unlock(kIndexLockOffset, 1);
-    writing_ = false;
-  }
+  writing_ = false;
+  unlockForWriting();
 }
 
 void PageStore::abort() {
+  if (pending_) {
+    // Back to the end of the last committed operation, which stays pending.
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+      if (it->existed) {
+        cache_[it->off] = it->slot;
+      } else {
+        cache_.erase(it->off);
+      }
+    }
+    dirty_.resize(mark_.dirty);
+    released_.resize(mark_.released);
+    popped_.resize(mark_.popped);
+    raw_.resize(mark_.raw);
+    fileEnd_ = mark_.fileEnd;
+    freeHead_ = mark_.freeHead;
+    dirRoot_ = mark_.dirRoot;
+    dirRootChanged_ = mark_.dirRootChanged;
+    undo_.clear();
+    remembered_.clear();
+    newFileHeader_.clear();
+    rebuilding_ = false;
+    ++generation_;
+    return;
+  }
+  clearChanges();
+  invalidate();
+}
+
+void PageStore::clearChanges() {
   dirty_.clear();
   released_.clear();
   popped_.clear();
   raw_.clear();
   newFileHeader_.clear();
+  undo_.clear();
+  remembered_.clear();
   rebuilding_ = false;
-  invalidate();
+  dirRootChanged_ = false;
 }
 
 void PageStore::startRebuild() {
+  touched_ = true;
   dropCache();
   rebuilding_ = true;
   fileEnd_ = kHeaderSize;
@@ -130,9 +211,13 @@ void PageStore::startRebuild() {
   released_.clear();
 }
 
-void PageStore::setFileHeaderBytes(const uint8_t* bytes) { newFileHeader_.assign(bytes, bytes + kHeaderSize); }
+void PageStore::setFileHeaderBytes(const uint8_t* bytes) {
+  touched_ = true;
+  newFileHeader_.assign(bytes, bytes + kHeaderSize);
+}
 
 void PageStore::setDirectoryRoot(uint32_t root) {
+  touched_ = true;
   dirRoot_ = root;
   dirRootChanged_ = true;
 }
@@ -162,7 +247,10 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
 const Node& PageStore::node(uint32_t off, int keyLength, uint8_t pad) { return load(off, keyLength, pad).node; }
 
 Node& PageStore::modify(uint32_t off, int keyLength, uint8_t pad) {
-  Slot& s = load(off, keyLength, pad);
+  load(off, keyLength, pad);
+  remember(off);
+  touched_ = true;
+  Slot& s = cache_.find(off)->second;
   if (!s.dirty) {
     s.dirty = true;
     dirty_.push_back(off);
@@ -188,6 +276,8 @@ Node& PageStore::allocate(int keyLength, uint8_t pad, uint16_t attr) {
     if (fileEnd_ + kPageSize > 0x7FFFFFFEu) corrupt("the index file would grow past 2 GB");
     fileEnd_ += kPageSize;
   }
+  remember(off);
+  touched_ = true;
   cache_.erase(off);
   Slot& s = cache_[off];
   s.pad = pad;
@@ -196,12 +286,15 @@ Node& PageStore::allocate(int keyLength, uint8_t pad, uint16_t attr) {
   s.node.offset = off;
   s.node.attr = attr;
   s.node.keyLength = keyLength;
+  s.node.pad = pad;
+  s.node.clear();
   dirty_.push_back(off);
   ++generation_;
   return s.node;
 }
 
 uint32_t PageStore::allocateHeader() {
+  touched_ = true;
   uint32_t off = static_cast<uint32_t>(fileEnd_);
   if (fileEnd_ + kHeaderSize > 0x7FFFFFFEu) corrupt("the index file would grow past 2 GB");
   fileEnd_ += kHeaderSize;
@@ -209,6 +302,8 @@ uint32_t PageStore::allocateHeader() {
 }
 
 void PageStore::release(uint32_t off) {
+  remember(off);
+  touched_ = true;
   released_.push_back(off);
   auto it = cache_.find(off);
   if (it != cache_.end()) it->second.dirty = false;
@@ -216,6 +311,7 @@ void PageStore::release(uint32_t off) {
 }
 
 void PageStore::writeRaw(uint32_t off, const uint8_t* data, size_t n, bool fresh) {
+  touched_ = true;
   raw_.push_back(Raw{off, std::vector<uint8_t>(data, data + n), fresh});
 }
 
@@ -235,9 +331,33 @@ void PageStore::writePage(const Slot& s) {
 }
 
 void PageStore::commit() {
-  if (dirty_.empty() && released_.empty() && popped_.empty() && raw_.empty() && newFileHeader_.empty() &&
-      !dirRootChanged_ && !rebuilding_)
-    return;  // nothing changed: the update counter stays
+  if (!touched_) return;  // nothing changed: the update counter stays
+  touched_ = false;
+  undo_.clear();
+  remembered_.clear();
+  // A rebuild, or write-back off: out now. Write-back also goes out once
+  // its changes grow large.
+  if (writeBack_ && !rebuilding_ && newFileHeader_.empty() && dirty_.size() < 4096) {
+    pending_ = true;
+    ++generation_;
+    return;
+  }
+  writeOut();
+}
+
+void PageStore::writeOut() {
+  bool own = !locked_;
+  lockForWriting(writeLockTimeout_);
+  if (own && shared_ && pending_) {
+    // Gathered without the lock: nobody may have written since.
+    FileHeader h;
+    try {
+      readHeader(h);
+    } catch (...) {
+      unlockForWriting();
+      throw;
+    }
+  }
   std::unordered_set<uint32_t> gone(released_.begin(), released_.end());
   auto live = [&](uint32_t off) -> Slot* {
     if (gone.count(off)) return nullptr;
@@ -298,9 +418,14 @@ void PageStore::commit() {
     header_.counter = counter;
     headerKnown_ = true;
   } catch (...) {
-    abort();
+    // What reached the file is unknown: start again from the file.
+    pending_ = false;
+    clearChanges();
+    invalidate();
+    if (own) unlockForWriting();
     throw;
   }
+  if (own) unlockForWriting();
   for (uint32_t off : dirty_) {
     auto it = cache_.find(off);
     if (it != cache_.end()) {
@@ -308,19 +433,15 @@ void PageStore::commit() {
       it->second.fresh = false;
     }
   }
-  dirty_.clear();
-  released_.clear();
-  popped_.clear();
-  raw_.clear();
-  newFileHeader_.clear();
-  rebuilding_ = false;
+  clearChanges();
+  pending_ = false;
   ++generation_;
 }
 
 std::vector<uint32_t> PageStore::freePages() {
   std::vector<uint32_t> out;
   std::unordered_set<uint32_t> seen;
-  uint32_t off = header_.freeList;
+  uint32_t off = pending_ ? freeHead_ : header_.freeList;
   while (!isEmptyMarker(off)) {
     if (!validPageOffset(off)) corrupt("the free page list points to " + std::to_string(off));
     if (!seen.insert(off).second) corrupt("the free page list loops at " + std::to_string(off));

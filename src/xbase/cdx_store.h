@@ -37,6 +37,8 @@ class PageStore {
     bool operator==(const FileHeader&) const = default;
   };
   const FileHeader& header() const { return header_; }
+  // The tag directory's root, unwritten changes included.
+  uint32_t directoryRoot() const { return pending_ || writing_ ? dirRoot_ : header_.root; }
 
   // Changes whenever cached pages may differ from before (our own writes,
   // or another program's seen through the header).
@@ -64,6 +66,15 @@ class PageStore {
   void abort();
   void endWrite();
   bool writing() const { return writing_; }
+
+  // Write-back: committed changes stay in memory (where reads see them)
+  // until flush(), which writes them all in the same order; for a file no
+  // other program can change or read meanwhile. abort() then undoes only
+  // the operation in progress.
+  void setWriteBack(bool on);
+  bool writeBack() const { return writeBack_; }
+  bool pending() const { return pending_; }
+  void flush(int timeoutMs);
 
   const Node& node(uint32_t off, int keyLength, uint8_t pad);
   Node& modify(uint32_t off, int keyLength, uint8_t pad);
@@ -100,10 +111,15 @@ class PageStore {
   };
   bool readHeader(FileHeader& h);
   void ensureReadLock();
+  void lockForWriting(int timeoutMs);
+  void unlockForWriting();
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
   void dropCache();
   void writePage(const Slot& s);
+  void writeOut();      // every change gathered so far, in crash-safe order
+  void clearChanges();
+  void remember(uint32_t off);  // the page as it was before this operation
 
   File& file_;
   bool shared_;
@@ -114,6 +130,8 @@ class PageStore {
   int readLockTimeout_ = 3000;
   bool readLocked_ = false;
   bool writing_ = false;
+  bool locked_ = false;  // the index lock, held while the file changes
+  int writeLockTimeout_ = 3000;
   bool rebuilding_ = false;
   std::unordered_map<uint32_t, Slot> cache_;
   std::vector<uint32_t> dirty_;
@@ -131,6 +149,24 @@ class PageStore {
   uint32_t emptyFree_ = 0;  // how this file marks an empty free list (0 or -1)
   uint32_t dirRoot_ = 0;
   bool dirRootChanged_ = false;
+
+  bool touched_ = false;  // this operation changed something
+  bool writeBack_ = false;
+  bool pending_ = false;  // committed changes not yet written
+  // Undo of the operation in progress while earlier ones are pending.
+  struct Undo {
+    uint32_t off;
+    bool existed;
+    Slot slot;
+  };
+  std::vector<Undo> undo_;
+  std::unordered_map<uint32_t, bool> remembered_;
+  struct Mark {
+    size_t dirty = 0, released = 0, popped = 0, raw = 0;
+    uint64_t fileEnd = 0;
+    uint32_t freeHead = 0, dirRoot = 0;
+    bool dirRootChanged = false;
+  } mark_;
 };
 
 }  // namespace xbase::cdx

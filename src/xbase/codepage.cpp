@@ -65,14 +65,15 @@ uint32_t unicodeUpper(uint32_t c) {
 
 }  // namespace
 
-Codepage::Codepage(int number, uint8_t mark, const uint16_t* high) : number_(number), mark_(mark), high_(high) {
+Codepage::Codepage(int number, uint8_t mark, const uint16_t* high, bool asciiCase)
+    : number_(number), mark_(mark), high_(high) {
   // Reverse look-up from code point to byte, to find each letter's partner.
   std::unordered_map<uint32_t, uint8_t> back;
   for (int b = 0; b < 256; ++b) back[b < 128 ? static_cast<uint32_t>(b) : high_[b - 128]] = static_cast<uint8_t>(b);
   for (int b = 0; b < 256; ++b) {
     upper_[b] = lower_[b] = static_cast<uint8_t>(b);
   }
-  for (int b = 0; b < 256; ++b) {
+  for (int b = 0; b < (asciiCase ? 128 : 256); ++b) {
     uint32_t cp = b < 128 ? static_cast<uint32_t>(b) : high_[b - 128];
     uint32_t up = unicodeUpper(cp);
     if (up != cp) {
@@ -90,8 +91,9 @@ const Codepage& Codepage::fromMark(uint8_t mark) {
       c1252(1252, 0x03, detail::kHigh1252), c852(852, 0x64, detail::kHigh852), c866(866, 0x65, detail::kHigh866),
       c1250(1250, 0xC8, detail::kHigh1250), c1251(1251, 0xC9, detail::kHigh1251),
       c1253(1253, 0xCB, detail::kHigh1253), c1254(1254, 0xCA, detail::kHigh1254),
-      c1257(1257, 0xCC, detail::kHigh1257);
+      c1257(1257, 0xCC, detail::kHigh1257), unmarked(1252, 0x00, detail::kHigh1252, true);
   switch (mark) {
+    case 0x00: return unmarked;
     case 0x01: return c437;
     case 0x02: return c850;
     case 0x64: return c852;

@@ -16,12 +16,19 @@ extern const uint16_t kHigh437[128], kHigh850[128], kHigh852[128], kHigh866[128]
 class Codepage {
  public:
   // The codepage for a header's codepage mark; 0 and unknown marks mean 1252.
+  // A table with no mark (0) declares no letters beyond ASCII: its text is
+  // read as 1252, but UPPER and LOWER change only a-z, as the engines that
+  // write such tables do, so keys agree with theirs.
   static const Codepage& fromMark(uint8_t mark);
   // The codepage by number (437, 850, 852, 866, 1250, 1251, 1252, ...);
   // nullptr when not supported.
   static const Codepage* byNumber(int number);
 
   int number() const { return number_; }
+  // The same codepage with all its letters' cases, for comparisons that
+  // ignore case the way a person does (an unmarked table's keys change only
+  // a-z, but "é" and "É" are still the same letter).
+  const Codepage& letters() const { return number_ == 1252 && mark_ == 0 ? fromMark(0x03) : *this; }
   uint8_t mark() const { return mark_; }
 
   std::string toUtf8(std::string_view bytes) const;
@@ -36,7 +43,7 @@ class Codepage {
   std::string upperBytes(std::string_view bytes) const;
   std::string lowerBytes(std::string_view bytes) const;
 
-  Codepage(int number, uint8_t mark, const uint16_t* high);
+  Codepage(int number, uint8_t mark, const uint16_t* high, bool asciiCase = false);
 
  private:
   int number_;

@@ -91,6 +91,7 @@ void expectSound(StructuralIndex& ix, const std::string& what) {
 }
 
 void expectPerlAgrees(StructuralIndex& ix, const std::filesystem::path& cdx) {
+  ix.flush();  // changes of an exclusively open table wait in memory
   for (int t = 0; t < ix.tagCount(); ++t) {
     const TagInfo& info = ix.tagInfo(t);
     EXPECT_EQ(perlWalk(cdx, info.name, info.keyType), ourWalk(ix, t)) << "tag " << info.name;
@@ -405,6 +406,19 @@ TEST(CdxMaintenance, AnotherOpenerSeesEveryChangeAndTheIndexLockIsHonoured) {
   other.unlock(0x7FFFFFFE, 1);
   t.appendRecord(rec);
   EXPECT_EQ(rix.keyCount(plantno), 6002u);
+
+  // Tags the other opener adds and removes (holding the table lock).
+  ASSERT_TRUE(t.lockFile());
+  writer.index->createTag("byspecies", "speciescd", "", {});
+  int gcxsc = rix.findTag("gcxsc");
+  writer.index->deleteTag("gcxsc");
+  t.unlockFile();
+  int bySpecies = rix.findTag("byspecies");
+  ASSERT_GE(bySpecies, 0);
+  EXPECT_EQ(rix.tagInfo(bySpecies).expression, "speciescd");
+  EXPECT_EQ(rix.keyCount(bySpecies), 6002u);
+  EXPECT_EQ(rix.findTag("gcxsc"), -1);
+  EXPECT_EQ(errorCode([&] { rix.first(gcxsc); }), kIndexMismatch);
   expectSound(rix, "after both");
 }
 
@@ -448,4 +462,82 @@ TEST(CdxMaintenance, DeletedTagsFreeTheirPagesForReuseAndReindexCompacts) {
   auto shared = Table::open(dir / "pages.dbf");
   auto six = StructuralIndex::open(dir / "pages.cdx", *shared);
   EXPECT_EQ(errorCode([&] { six->createTag("x", "n", "", {}); }), kFileInUse);
+}
+
+TEST(CdxMaintenance, ARecordWhoseStoredKeyDiffersFromOursIsRekeyedNotIndexedTwice) {
+  // genstru record 10 holds "CAFé CRèME": the other engine left the accented
+  // letters lower case in its Upper() keys.
+  TempDir dir;
+  testutil::copyFixture("genstru", dir.path());
+  Opened o = openWithIndex(dir / "genstru.dbf");
+  StructuralIndex& ix = *o.index;
+  Table& t = *o.table;
+  std::string rec;
+  t.readRecord(10, rec);
+  t.setValue(rec, t.fieldIndex("DIVDESC"), Value::text("CAFE CREME"));
+  t.writeRecord(10, rec);
+  for (const char* name : {"gcxdadxde", "gcxsonxde"}) {
+    int tag = ix.findTag(name);
+    int seen = 0;
+    for (IndexPosition p = ix.first(tag); p.valid; ix.moveNext(tag, p))
+      if (p.recno == 10) {
+        ++seen;
+        EXPECT_EQ(p.key, ix.keyFor(tag, 10, rec)) << name;
+      }
+    EXPECT_EQ(seen, 1) << name;
+  }
+  expectSound(ix, "genstru");
+  expectPerlAgrees(ix, dir / "genstru.cdx");
+}
+
+TEST(CdxMaintenance, GatheredChangesOfAnExclusiveTableSurviveAFailedOperation) {
+  TempDir dir;
+  {
+    auto t = Table::create(dir / "wb.dbf", {{"A", 'C', 10}, {"B", 'C', 10}});
+    std::string rec = t->blankRecord();
+    for (int i = 1; i <= 400; ++i) {
+      char a[16], b[16];
+      std::snprintf(a, sizeof a, "a%05d", i);
+      std::snprintf(b, sizeof b, "b%05d", i);
+      t->setValue(rec, 0, Value::text(a));
+      t->setValue(rec, 1, Value::text(b));
+      t->appendRecord(rec);
+    }
+    auto ix = StructuralIndex::create(dir / "wb.cdx", *t);
+    ix->createTag("ta", "a", "", {});
+    ix->createTag("tb", "b", "", {});
+  }
+  // Spoil the last leaf of tag TB on disk.
+  std::string file = testutil::readFile(dir / "wb.cdx");
+  auto* d = reinterpret_cast<uint8_t*>(file.data());
+  cdx::Node dirNode, root;
+  cdx::decodeNode(d + cdx::getLe32(d), cdx::getLe32(d), 10, ' ', dirNode);
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(dirNode.key(1)), 2), "TB");
+  uint32_t tbRoot = cdx::getLe32(d + dirNode.recnos[1]);
+  cdx::decodeNode(d + tbRoot, tbRoot, 10, ' ', root);
+  ASSERT_FALSE(root.leaf());
+  cdx::putLe16(d + root.children.back() + 2, 9999);
+  testutil::writeFile(dir / "wb.cdx", file);
+
+  Opened o = openWithIndex(dir / "wb.dbf", true);
+  Table& t = *o.table;
+  StructuralIndex& ix = *o.index;
+  std::string rec = t.blankRecord();
+  t.setValue(rec, 0, Value::text("a00000"));
+  t.setValue(rec, 1, Value::text("b00000"));
+  EXPECT_EQ(t.appendRecord(rec), 401u);  // touches the first leaves only
+  EXPECT_EQ(testutil::readFile(dir / "wb.cdx"), file);  // gathered, not yet written
+  t.setValue(rec, 0, Value::text("zzz"));
+  t.setValue(rec, 1, Value::text("zzz"));
+  EXPECT_EQ(errorCode([&] { t.appendRecord(rec); }), kIndexCorrupt);
+  EXPECT_EQ(t.recordCount(), 401u);
+  // TA kept the first append and lost the failed one's key.
+  int ta = ix.findTag("ta");
+  EXPECT_EQ(ix.keyCount(ta), 401u);
+  EXPECT_EQ(ix.first(ta).recno, 401u);
+  EXPECT_EQ(ix.last(ta).recno, 400u);
+  ix.flush();
+  std::string walk = perlWalk(dir / "wb.cdx", "TA", 'C');
+  EXPECT_EQ(walk.substr(0, walk.find('\n')), "401 " + hex("a00000"));
+  EXPECT_EQ(std::count(walk.begin(), walk.end(), '\n'), 401);
 }

@@ -164,6 +164,7 @@ void verify(StructuralIndex& ix, const std::vector<int>& tags, const std::vector
 
 // Debian's Perl XBase::Index walks each tag in stored order (ascending).
 void perlAgrees(const std::filesystem::path& cdx, StructuralIndex& ix, const std::vector<int>& tags) {
+  ix.flush();  // the table is open exclusively: changes wait in memory
   for (int t : tags) {
     int tag = ix.findTag(kTags[t].name);
     const TagInfo& info = ix.tagInfo(tag);
@@ -269,6 +270,13 @@ void runSequence(uint32_t seed, const std::vector<int>& tags, int steps) {
     if (testing::Test::HasFatalFailure()) return;
   }
   perlAgrees(dir / "prop.cdx", *ix, tags);
+  // What was written when the index closed reads back the same.
+  table->setIndexMaintainer(nullptr);
+  ix.reset();
+  table.reset();
+  auto again = Table::open(dir / "prop.dbf");
+  auto ix2 = StructuralIndex::open(dir / "prop.cdx", *again);
+  verify(*ix2, tags, recs, "reopened");
 }
 
 }  // namespace

@@ -785,8 +785,9 @@ TEST(Expr, KeysMatchForeignIndexes) {
       EXPECT_EQ(listed[i], filter.test(ctx)) << "record " << i + 1;
     }
   }
-  // "Café crème" in two genstru tags, "Café" in specdata.gcxspecies.
-  EXPECT_EQ(highLetterKeys, 3u);
+  // These tables carry no codepage mark, so UPPER leaves letters beyond
+  // ASCII alone, as the engine that wrote them did: every key is equal.
+  EXPECT_EQ(highLetterKeys, 0u);
 }
 
 }  // namespace

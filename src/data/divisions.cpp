@@ -1,0 +1,197 @@
+#include "data/divisions.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+#include "data/divisions_worktable.h"
+#include "data/place.h"
+#include "session/store.h"
+#include "xbase/datasession.h"
+#include "xbase/expr.h"
+#include "xbase/strings.h"
+
+namespace data {
+
+namespace {
+
+using xbase::Value;
+using xbase::WorkArea;
+
+std::string numKey(double n) { return xbase::xbaseStr(n, 10, 0); }
+
+// A live node of the genus as the scan meets it.
+struct Node {
+  double soncd;
+  std::string divdesc;  // without trailing blanks
+  uint32_t recno;
+  double seq;
+};
+
+// A node as it is added to `tempdivs`: its level, its positions and its
+// parent.
+struct Added {
+  const Node* node;
+  int level;
+  double p1, p2, p3;
+  double dadcd;
+};
+
+int fieldWidth(const WorkArea& wa, const char* name, int atLeast) {
+  int f = wa.table().fieldIndex(name);
+  return f < 0 ? atLeast : std::max(atLeast, static_cast<int>(wa.fields()[static_cast<size_t>(f)].width));
+}
+
+// The layout of `tempdivs`, wide enough for every value `genstru` holds.
+std::vector<xbase::FieldSpec> tempdivsFields(WorkArea& stru, size_t rows) {
+  int code = std::max(fieldWidth(stru, "dadcd", 3), fieldWidth(stru, "soncd", 3));
+  int seq = fieldWidth(stru, "seq", 2);
+  int pos = std::max(3, digitsOf(static_cast<double>(rows)));
+  int rec = std::max(7, digitsOf(static_cast<double>(stru.table().recordCount())));
+  int desc = fieldWidth(stru, "divdesc", 100);
+  return {{"levelcd", 'C', 1}, {"seq1", 'N', pos},    {"seq2", 'N', pos},   {"seq3", 'N', pos},
+          {"divdesc", 'C', desc}, {"recnum", 'N', rec}, {"dadcd", 'N', code}, {"soncd", 'N', code},
+          {"seq", 'N', seq}};
+}
+
+// The live nodes of the genus grouped by parent, each group in listing
+// order: one pass over the genus in `tag` order, whose key puts the
+// children of a parent together and in listing order, as a look-up of each
+// parent in turn would find them.
+std::unordered_map<double, std::vector<Node>> childrenByParent(WorkArea& stru, const char* tag, bool hasSeq,
+                                                               double genuscd) {
+  std::unordered_map<double, std::vector<Node>> kids;
+  const int fGenus = stru.fieldIndex("genuscd"), fDad = stru.fieldIndex("dadcd"), fSon = stru.fieldIndex("soncd"),
+            fDesc = stru.fieldIndex("divdesc"), fSeq = hasSeq ? stru.fieldIndex("seq") : -1;
+  stru.setOrder(tag);
+  stru.seekKeyBytes(numKey(genuscd));
+  for (; !stru.eof(); stru.skip()) {
+    if (stru.get(fGenus).num() != genuscd) break;
+    if (stru.deleted()) continue;
+    std::string desc = stru.get(fDesc).str();
+    desc.resize(xbase::trimRight(desc).size());
+    kids[stru.get(fDad).num()].push_back(
+        {stru.get(fSon).num(), std::move(desc), stru.recno(), fSeq >= 0 ? stru.get(fSeq).num() : 0.0});
+  }
+  return kids;
+}
+
+// Re-creates `tempdivs` holding `added` in that order, with its tag. The
+// table is this session's alone, so its appends go to the file together;
+// the tag is built once the rows are all there.
+void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const std::vector<Added>& added) {
+  WorkArea& tmp = recreateWorkingTable(s, "tempdivs", tempdivsFields(stru, added.size()),
+                                       stru.table().codepage().mark());
+  xbase::Table& t = tmp.table();
+  const int fLevel = t.fieldIndex("levelcd"), fSeq1 = t.fieldIndex("seq1"), fSeq2 = t.fieldIndex("seq2"),
+            fSeq3 = t.fieldIndex("seq3"), fDesc = t.fieldIndex("divdesc"), fRec = t.fieldIndex("recnum"),
+            fDad = t.fieldIndex("dadcd"), fSon = t.fieldIndex("soncd"), fSeq = t.fieldIndex("seq");
+  const std::string blank = t.blankRecord();
+  std::string rec;
+  for (const Added& a : added) {
+    const Node& n = *a.node;
+    rec = blank;
+    t.setValue(rec, fLevel, Value::text(std::string(1, static_cast<char>('0' + a.level))));
+    t.setValue(rec, fSeq1, Value::number(a.p1));
+    t.setValue(rec, fSeq2, Value::number(a.p2));
+    t.setValue(rec, fSeq3, Value::number(a.p3));
+    t.setValue(rec, fDesc, Value::text(n.divdesc));
+    t.setValue(rec, fRec, Value::number(n.recno));
+    t.setValue(rec, fDad, Value::number(a.dadcd));
+    t.setValue(rec, fSon, Value::number(n.soncd));
+    t.setValue(rec, fSeq, Value::number(n.seq));
+    t.appendRecord(rec);
+  }
+  t.flushAppends();
+  tmp.index()->createTag("disporder", "Str( seq1, 10 ) + Str( seq2, 10 ) + Str( seq3, 10 )", "", {});
+  tmp.setOrder("disporder");
+  tmp.goTop();
+}
+
+}  // namespace
+
+std::string displayText(const std::string& divdesc, int level) {
+  std::string indent(level == 2 ? 5 : level == 3 ? 10 : 0, ' ');
+  return indent + std::string(xbase::trimRight(divdesc));
+}
+
+std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initno) {
+  WorkArea& stru = s.area("genstru");
+  KeepPlace keep(stru);
+  bool hasSeq = stru.hasField("seq");
+  const char* tag = hasSeq ? "gcxdadxseq" : "gcxdadxde";
+
+  std::unordered_map<double, std::vector<Node>> kids = childrenByParent(stru, tag, hasSeq, genuscd);
+  auto childrenOf = [&](double dad) -> std::vector<Node>* {
+    auto it = kids.find(dad);
+    return it == kids.end() ? nullptr : &it->second;
+  };
+
+  std::vector<Added> added;
+  std::vector<Node>* tops = childrenOf(0);
+  if (tops) {
+    for (size_t i = 0; i < tops->size(); ++i) {
+      const Node& n = (*tops)[i];
+      added.push_back({&n, 1, double(i + 1), 0, 0, 0});
+    }
+    for (size_t i = 0; i < tops->size(); ++i) {
+      double top = (*tops)[i].soncd;
+      std::vector<Node>* mids = top == 0 ? nullptr : childrenOf(top);  // code 0 would be the top level again
+      if (!mids) continue;
+      for (size_t j = 0; j < mids->size(); ++j) {
+        const Node& n = (*mids)[j];
+        added.push_back({&n, 2, double(i + 1), double(j + 1), 0, top});
+      }
+      for (size_t j = 0; j < mids->size(); ++j) {
+        double mid = (*mids)[j].soncd;
+        std::vector<Node>* lows = mid == 0 ? nullptr : childrenOf(mid);
+        if (!lows) continue;
+        for (size_t k = 0; k < lows->size(); ++k) {
+          const Node& n = (*lows)[k];
+          added.push_back({&n, 3, double(i + 1), double(j + 1), double(k + 1), mid});
+        }
+      }
+    }
+  }
+
+  writeTempdivs(s, stru, added);
+
+  // The display order is the order of `disporder`: every key is unique, so
+  // sorting the rows as added by their positions gives the tag's order
+  // without reading the table back.
+  std::vector<size_t> order(added.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const Added& x = added[a];
+    const Added& y = added[b];
+    return std::tie(x.p1, x.p2, x.p3) < std::tie(y.p1, y.p2, y.p3);
+  });
+  std::vector<DivRow> rows;
+  rows.reserve(added.size());
+  for (size_t i : order) {
+    const Added& a = added[i];
+    const Node& n = *a.node;
+    rows.push_back({displayText(n.divdesc, a.level), static_cast<double>(n.recno), static_cast<double>(i + 1),
+                    a.dadcd, n.soncd, n.seq, a.level, n.divdesc});
+  }
+  if (rows.empty()) rows.push_back({"None", initno, initno, initno, initno, initno, 0, {}});
+  return rows;
+}
+
+void storeDivs(session::Store& vars, const std::vector<DivRow>& rows) {
+  session::Array& a = vars.createArray("divs", rows.size(), 6);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const DivRow& r = rows[i];
+    a.setRow(i + 1, {r.display, r.recnum, r.row, r.dadcd, r.soncd, r.seq});
+  }
+}
+
+int selectionAfterRebuild(int selected, int rowCount) { return selected > rowCount ? rowCount : selected; }
+
+int rowOfNode(const std::vector<DivRow>& rows, double soncd) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].none() && rows[i].soncd == soncd) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+}  // namespace data

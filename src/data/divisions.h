@@ -1,0 +1,60 @@
+// The divisions list of one genus: the working table `tempdivs` (one row per
+// node shown, tag `disporder`) and the pick list `divs` built from it, every
+// node followed by its sub-divisions, each level in listing order.
+//
+// `tempdivs` copies codes and listing orders from `genstru`. Its numeric
+// fields take the widths of the `genstru` fields they copy (and never less
+// than the classic 3 digits for codes and 2 for listing orders), and its
+// positions and record numbers are as wide as the table's record count
+// needs, so a node with a code above 999 or a listing order above 99 is
+// listed, nudged and printed like any other, with its true values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace session { class Store; }
+namespace xbase { class DataSession; }
+
+namespace data {
+
+// One row of `divs`. The "None" row of an empty hierarchy holds `initno` in
+// every number and level 0.
+struct DivRow {
+  std::string display;  // description without trailing blanks, 5 blanks in at level 2, 10 at level 3
+  double recnum = 0;    // record of the node's `genstru` row
+  double row = 0;       // record of the node's `tempdivs` row
+  double dadcd = 0;     // parent code
+  double soncd = 0;     // own code
+  double seq = 0;       // listing order (0 when `genstru` has none)
+  int level = 0;        // 1 to 3; 0 on the "None" row
+  std::string divdesc;  // the description as stored, without trailing blanks
+
+  bool none() const { return level == 0; }
+};
+
+// The display text of a description at a level.
+std::string displayText(const std::string& divdesc, int level);
+
+// `filldivs`: re-creates `tempdivs` (alias "tempdivs", with its tag
+// `disporder`) from the live nodes of the genus and returns the rows of
+// `divs` in display order; the single "None" row when the genus has no
+// node. Siblings are taken in `gcxdadxseq` order; a `genstru` without the
+// listing order field lists them in `gcxdadxde` (description) order. Nodes
+// below level 3 and nodes that cannot be reached from the top are left
+// out. Leaves `genstru` on the order and record it had.
+std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initno);
+
+// Puts the rows into the session array `divs` (six columns: display text,
+// genstru record, tempdivs record, parent code, own code, listing order).
+void storeDivs(session::Store& vars, const std::vector<DivRow>& rows);
+
+// The row to select after a rebuild: `selected` (1-based; 0 for none) as
+// it was, or the last row when it is beyond the rows now listed.
+int selectionAfterRebuild(int selected, int rowCount);
+
+// The 1-based row of the node with own code `soncd`; 0 when not listed.
+int rowOfNode(const std::vector<DivRow>& rows, double soncd);
+
+}  // namespace data

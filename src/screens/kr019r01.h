@@ -1,0 +1,66 @@
+// Report kr019r01: the classification hierarchy of a genus with each node's
+// notes, fed from the working table `workfile` (`divisionde`, the node's
+// display text with its indentation; `strutext`, its notes).
+//
+// Each page carries a heading with the genus and the date and a footer
+// with the page number. A node's text is indented by its level and set in
+// bold; its notes follow beneath it, indented a little further, wrapped at
+// word boundaries and carried over page breaks line by line, so notes
+// longer than a page go on over as many pages as they need. A node is not
+// left alone at the foot of a page when its notes begin on the next.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "ui/reportwriter.h"
+
+class QPaintDevice;
+
+namespace session { class Store; }
+
+namespace kr619 {
+
+class KR019R01 : public ui::Report {
+ public:
+  // `genus` is the genus's display text; `date` the date as the heading
+  // shows it.
+  KR019R01(const QString& genus, QString date);
+
+  static constexpr const char* kName = "kr019r01";
+  static constexpr const char* kTitle = "Plant Divisions, Categories and Groups";
+
+  QString name() const override { return kName; }
+  int render(QPainter& painter, QPagedPaintDevice& device, xbase::WorkArea& workfile) const override;
+
+  // One line of text placed on a page, in device coordinates.
+  struct Placed {
+    QString text;
+    double x = 0;
+    double y = 0;  // top of the line
+    bool node = false;
+  };
+  using Page = std::vector<Placed>;
+  // The body of every page, as render paints it.
+  std::vector<Page> layout(QPaintDevice& device, xbase::WorkArea& workfile) const;
+
+  // The heading's second line.
+  QString genusLine() const { return "Genus:- " + genus_; }
+
+ private:
+  QString genus_;
+  QString date_;
+};
+
+// A date as the session writes dates: the format named by `datefmt`
+// (BRITISH, AMERICAN, GERMAN ...; British when unknown), with four-digit
+// years.
+QString sessionDate(const session::Store& vars, const QDate& day);
+
+// The level of a display text by its indentation: 10 blanks or more is
+// level 3, 5 or more level 2.
+int levelOfDisplay(const QString& display);
+
+}  // namespace kr619
