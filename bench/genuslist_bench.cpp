@@ -1,24 +1,18 @@
 // The genus list against the raw work it stands on: fillgens over 5,000
 // genera and 50,000 genstru rows next to an ordered scan of the same rows,
-// and the first screen's start to shown on the demo next to an empty dialog.
+// and the program's start to its first shown screen on the demo next to the
+// same binary showing an empty dialog.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <filesystem>
-#include <memory>
 
 #include "data/demo.h"
 #include "data/genuslist.h"
 #include "data/layouts.h"
-#include "screens/kr619s01.h"
-#include "session/store.h"
-#include "start/hostsession.h"
-#include "start/opener.h"
-#include "ui/dispatcher.h"
-#include "ui/formhooks.h"
-#include "ui/scriptedprompter.h"
 #include "xbase/datasession.h"
 
 namespace fs = std::filesystem;
@@ -91,51 +85,36 @@ const fs::path& demo() {
   return root;
 }
 
-struct Host {
-  session::Store vars;
-  xbase::DataSession data;
-  ui::ScriptedPrompter prompter;
-  start::Opener opener;
-  ui::Dispatcher dispatcher;
-  ui::FormHooks hooks;
-  ui::Context ctx{vars, data, prompter, opener, dispatcher, hooks};
-  Host() {
-    start::applyHostVars(vars, start::defaultHostVars(), {demo() / "data", demo() / "program", false});
-    opener.setContext(&ctx);
-  }
-};
-
-void waitShown(QWidget& w) {
-  w.show();
-  QApplication::processEvents();
-}
-
-void BM_FirstScreenShown(benchmark::State& state) {
+// The whole program as a user starts it: process, Qt, the session, the
+// tables and the first screen on screen, next to the same binary showing an
+// empty dialog.
+void runProgram(benchmark::State& state, const char* probe) {
+  std::string data = (demo() / "data").string(), program = (demo() / "program").string();
   for (auto _ : state) {
-    Host h;
-    kr619::KR619S01 s(h.ctx);
-    s.start();
-    waitShown(s);
-    s.close();
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 2);
+      execl(KR619_BIN, KR619_BIN, "--data", data.c_str(), "--program", program.c_str(), "--startup-probe", probe,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("kr619 did not end cleanly");
   }
 }
 
-void BM_EmptyDialogShown(benchmark::State& state) {
-  for (auto _ : state) {
-    Host h;
-    QDialog d;
-    d.resize(400, 420);
-    waitShown(d);
-    d.close();
-  }
-}
+void BM_ProgramToFirstScreen(benchmark::State& state) { runProgram(state, "first"); }
+void BM_ProgramToEmptyDialog(benchmark::State& state) { runProgram(state, "empty"); }
 
 }  // namespace
 
+BENCHMARK(BM_ProgramToFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgramToEmptyDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fillgens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOrderedScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstScreenShown)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmptyDialogShown)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,6 +1,8 @@
 // kr619: the classification editor, started as the suite's main menu would
 // start it (the substitute host).
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
@@ -113,11 +115,20 @@ int main(int argc, char** argv) {
     krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); });
     krprocs::setAppControl(&appControl);
 
+    if (opts.startupProbe == "empty") {
+      QDialog empty;
+      empty.resize(400, 420);
+      empty.show();
+      QTimer::singleShot(0, &app, &QApplication::quit);
+      return app.exec();
+    }
+
     // A script drives everything from here on, the start included.
     if (scripted) driver.start(*scripted);
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;
     first.show();
+    if (opts.startupProbe == "first") QTimer::singleShot(0, &first, &QDialog::close);
     QObject::connect(&first, &QDialog::finished, &app, &QApplication::quit);
     return app.exec();
   } catch (const xbase::Error& e) {

@@ -54,6 +54,9 @@ std::string usage() {
        "  --print-divisions GENUS --pdf FILE\n"
        "                       write the hierarchy report of GENUS (name or code) to FILE\n"
        "                       on the data folder given, then exit\n"
+       "  --startup-probe first|empty\n"
+       "                       for measuring start-up: show the first screen (or an empty\n"
+       "                       dialog) and end as soon as it is on screen\n"
        "  --script FILE        drive the screens from FILE instead of a person; message\n"
        "                       boxes are answered from it and written to standard output\n";
   for (const auto& f : flags()) o << "  " << f.option << ' ' << f.help << '\n';
@@ -92,6 +95,12 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     if (a == "--script") { o.script = value(i); continue; }
     if (a == "--print-divisions") { o.printGenus = value(i); continue; }
     if (a == "--pdf") { o.pdfFile = value(i); continue; }
+    if (a == "--startup-probe") {
+      o.startupProbe = value(i);
+      if (o.startupProbe != "first" && o.startupProbe != "empty")
+        problems.push_back("--startup-probe takes first or empty, not '" + o.startupProbe + "'");
+      continue;
+    }
     if (a == "--set") {
       std::string nv = value(i);
       auto eq = nv.find('=');

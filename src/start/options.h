@@ -17,6 +17,7 @@ struct Options {
   std::string script;         // --script FILE
   std::string printGenus;     // --print-divisions GENUS
   std::string pdfFile;        // --pdf FILE
+  std::string startupProbe;   // --startup-probe first|empty
   bool help = false;
 };
 
