@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <iostream>
 
 namespace start {
@@ -141,16 +142,19 @@ void ScriptDriver::step() {
     return;
   }
   QString line = lines_[next_++];
+  static const bool trace = std::getenv("KR619_SCRIPT_TRACE") != nullptr;
+  if (trace) std::cerr << "kr619 script: " << line.toStdString() << std::endl;
   QStringList words = line.split(' ');
-  int delay = 0;
-  if (words[0] == "wait") delay = words.value(1).toInt();
+  int delay = words[0] == "wait" ? words.value(1).toInt() : 0;
+  // The next action is due before this one runs: an action that opens a
+  // modal screen returns only when that screen closes, and the actions for
+  // the screen must run inside it meanwhile.
+  QTimer::singleShot(delay, this, &ScriptDriver::step);
   QString problem;
   if (words[0] != "wait" && !perform(words, problem)) {
     std::cerr << "kr619 script: " << line.toStdString() << ": " << problem.toStdString() << std::endl;
-    QApplication::exit(3);
-    return;
+    std::exit(3);
   }
-  QTimer::singleShot(delay, this, &ScriptDriver::step);
 }
 
 bool ScriptDriver::perform(const QStringList& words, QString& problem) {

@@ -96,6 +96,54 @@ TEST(Kr619Process, AddsAGenusThroughItsScreensAndEndsCleanly) {
   }
 }
 
+// A session of adds, a nudge, an edit and a delete through all four screens;
+// afterwards every index of the three tables must still be sound.
+TEST(Kr619Process, DivisionsSessionLeavesSoundTables) {
+  Sandbox box;
+  Outcome r = box.kr619(
+      "select GENSindx 2\n"  // Clematis
+      "doubleclick GENSindx\n"
+      "click adddiv\n"
+      "type DivDesc Test division\n"
+      "type abrdesc TST\n"
+      "type SPECIES Testdiv\n"
+      "click ADD\n"
+      "select divsindx 9\n"
+      "click Shufledown\n"
+      "select divsindx 3\n"
+      "doubleclick divsindx\n"
+      "answer Yes\n"
+      "click DELETE\n"
+      "select divsindx 1\n"
+      "doubleclick divsindx\n"
+      "clear DivDesc\n"
+      "type DivDesc Early Large-flowered hybrids\n"
+      "click CHANGE\n"
+      "click cmdClose\n"
+      "click cmdClose\n"
+      "click QUIT\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("BOX Operation successful|Record has been deleted"), std::string::npos) << r.out;
+
+  xbase::DataSession s;
+  s.setDeletedHidden(true);
+  xbase::WorkArea& stru = s.use(box.data(), "genstru");
+  bool added = false, renamed = false, blueGone = true;
+  for (stru.goTop(); !stru.eof(); stru.skip()) {
+    std::string d = stru.get("divdesc").str();
+    added = added || d.rfind("Test division", 0) == 0;
+    renamed = renamed || d.rfind("Early Large-flowered hybrids", 0) == 0;
+    blueGone = blueGone && d.rfind("Blue and violet", 0) != 0;
+  }
+  EXPECT_TRUE(added);
+  EXPECT_TRUE(renamed);
+  EXPECT_TRUE(blueGone);
+  for (const char* t : {"genstru", "specdata", "plants"}) {
+    Outcome check = run(std::string(XBASE_TOOL) + " check " + (box.data() / (std::string(t) + ".dbf")).string());
+    EXPECT_EQ(check.status, 0) << t << ": " << check.out;
+  }
+}
+
 TEST(Kr619Process, BadSettingsAreNamedAndTheProgramDoesNotStart) {
   fs::path f = fs::temp_directory_path() / ("kr619-settings-" + std::to_string(::getpid()));
   std::ofstream(f) << "# settings\nvantorcode = P\nnosuchthing = 1\npuusercd = lots\njust words\n";
