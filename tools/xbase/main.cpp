@@ -297,13 +297,16 @@ int run(const std::vector<std::string>& args) {
   UseOptions opts;
   opts.readOnly = reading;
   opts.allowMissingIndex = cmd == "info" || cmd == "dump";
-  if (cmd == "reindex") opts.exclusive = false;
   WorkArea& wa = s.usePath(args[1], "T", opts);
 
   if (cmd == "info") return cmdInfo(wa);
   if (cmd == "dump") return cmdDump(wa, s, args);
   if (cmd == "tags") return cmdTags(wa);
   if (cmd == "seek") return cmdSeek(wa, s, args);
+  // Changing tags needs the table to ourselves for a moment: the file lock.
+  if (cmd == "index" || cmd == "delete-tag" || cmd == "reindex") {
+    if (!wa.lockFile()) throw Error(kFileLocked, "table is in use by another user; cannot lock it", args[1]);
+  }
   if (cmd == "index") return cmdIndex(wa, args);
   if (cmd == "check") return cmdCheck(wa);
   if (cmd == "reindex") {
