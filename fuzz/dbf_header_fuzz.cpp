@@ -1,56 +1,24 @@
 // Arbitrary bytes as a .dbf file: the header parser, then the table opened on
 // them, its first and last records decoded and a record appended. Malformed
 // input may only raise xbase::Error.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "xbase/error.h"
 #include "xbase/header.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
 using namespace xbase;
+using fuzz::writeFile;
 
 namespace {
-
-// $TMPDIR when set (scripts/fuzz.sh points it at a folder it removes),
-// else memory-backed storage, since every input is written to a file.
-fs::path scratchBase() {
-  std::error_code ec;
-  if (std::getenv("TMPDIR") || !fs::is_directory("/dev/shm", ec)) return fs::temp_directory_path();
-  return "/dev/shm";
-}
-
-// Kept on the heap for the whole run: the exit handler that removes it runs
-// after static objects are gone.
-const fs::path& scratchDir() {
-  static const fs::path* dir = [] {
-    fs::path base = scratchBase();
-    auto* d = new fs::path(base / ("kr619-dbf-header-fuzz-" + std::to_string(::getpid())));
-    fs::create_directories(*d);
-    std::atexit([] {
-      std::error_code e;
-      fs::remove_all(scratchDir(), e);
-    });
-    return d;
-  }();
-  return *dir;
-}
-
-void writeFile(const fs::path& p, const uint8_t* data, size_t n) {
-  FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) std::abort();
-  if (n && std::fwrite(data, 1, n, f) != n) std::abort();
-  std::fclose(f);
-}
 
 // A memo file whose blocks are the input itself, so that memo pointers in
 // the records land on fuzzed bytes.
@@ -94,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const FieldDef& f : h.allFields)
     if (f.offset + f.width > h.recordLength) std::abort();
 
-  fs::path dbf = scratchDir() / "fuzz.dbf";
-  fs::path fpt = scratchDir() / "fuzz.fpt";
+  const fs::path& dir = fuzz::scratchDir("dbf-header");
+  fs::path dbf = dir / "fuzz.dbf";
+  fs::path fpt = dir / "fuzz.fpt";
   writeFile(dbf, data, size);
   writeMemo(fpt, data, size);
   try {

@@ -1,8 +1,6 @@
 // Arbitrary record bytes under fixed, valid layouts holding every field type:
 // every field decodes without fault, and a decoded value of the exact types
 // stores back to the same value.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "xbase/error.h"
 #include "xbase/table.h"
 
@@ -24,26 +23,6 @@ struct Layout {
   std::unique_ptr<Table> table;
   std::string prototype;  // a record with a value in every field
 };
-
-// $TMPDIR when set (scripts/fuzz.sh points it at a folder it removes),
-// else memory-backed storage, since every input is written to a file.
-fs::path scratchBase() {
-  std::error_code ec;
-  if (std::getenv("TMPDIR") || !fs::is_directory("/dev/shm", ec)) return fs::temp_directory_path();
-  return "/dev/shm";
-}
-
-// Kept on the heap for the whole run: the exit handler that removes it runs
-// after static objects are gone.
-const fs::path& scratchDir() {
-  static const fs::path* dir = [] {
-    fs::path base = scratchBase();
-    auto* d = new fs::path(base / ("kr619-dbf-record-fuzz-" + std::to_string(::getpid())));
-    fs::create_directories(*d);
-    return d;
-  }();
-  return *dir;
-}
 
 // Fills a record with typical values, writing its memos, and stores it.
 std::string prototypeOf(Table& t) {
@@ -100,17 +79,15 @@ std::vector<Layout>& layouts() {
       opts.codepageMark = k.codepage;
       opts.memoBlockSize = 32;
       Layout l;
-      l.table = Table::create(scratchDir() / (std::string(k.name) + ".dbf"), *k.fields, opts);
+      l.table = Table::create(fuzz::scratchDir("dbf-record") / (std::string(k.name) + ".dbf"), *k.fields, opts);
       l.prototype = prototypeOf(*l.table);
       // A second memo, so that pointers near the first land on real blocks too.
       prototypeOf(*l.table);
       v->push_back(std::move(l));
     }
-    std::atexit([] {
-      layouts().clear();  // closes the tables before their files go
-      std::error_code e;
-      fs::remove_all(scratchDir(), e);
-    });
+    // Registered after the scratch folder's removal, so it runs before it:
+    // the tables close before their files go.
+    std::atexit([] { layouts().clear(); });
     return v;
   }();
   return *all;

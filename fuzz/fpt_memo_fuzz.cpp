@@ -4,8 +4,6 @@
 //
 // Input: byte 0 picks the kind (bit 0: DBT instead of FPT), bytes 1-4 are the
 // block number (little-endian), the rest is the memo file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,45 +11,11 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_support.h"
 #include "xbase/error.h"
 #include "xbase/memo.h"
 
-namespace fs = std::filesystem;
 using namespace xbase;
-
-namespace {
-
-// $TMPDIR when set (scripts/fuzz.sh points it at a folder it removes),
-// else memory-backed storage, since every input is written to a file.
-fs::path scratchBase() {
-  std::error_code ec;
-  if (std::getenv("TMPDIR") || !fs::is_directory("/dev/shm", ec)) return fs::temp_directory_path();
-  return "/dev/shm";
-}
-
-// Kept on the heap for the whole run: the exit handler that removes it runs
-// after static objects are gone.
-const fs::path& scratchFile() {
-  static const fs::path* file = [] {
-    fs::path base = scratchBase();
-    auto* p = new fs::path(base / ("kr619-fpt-memo-fuzz-" + std::to_string(::getpid()) + ".fpt"));
-    std::atexit([] {
-      std::error_code e;
-      fs::remove(scratchFile(), e);
-    });
-    return p;
-  }();
-  return *file;
-}
-
-void writeFile(const fs::path& p, const uint8_t* data, size_t n) {
-  FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) std::abort();
-  if (n && std::fwrite(data, 1, n, f) != n) std::abort();
-  std::fclose(f);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
@@ -60,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    (static_cast<uint32_t>(data[3]) << 16) | (static_cast<uint32_t>(data[4]) << 24);
   const uint8_t* file = data + 5;
   size_t fileSize = size - 5;
-  const fs::path& path = scratchFile();
-  writeFile(path, file, fileSize);
+  static const std::filesystem::path path = fuzz::scratchDir("fpt-memo") / "fuzz.fpt";
+  fuzz::writeFile(path, file, fileSize);
 
   MemoFile::Kind kind = dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt;
   try {

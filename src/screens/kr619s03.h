@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVariantList>
 
+#include "screens/divisionboxes.h"
 #include "ui/form.h"
 
 namespace kr619 {
@@ -32,9 +33,9 @@ class KR619S03 : public ui::Form {
   QLineEdit* genusBox() const { return genus_; }
   QLineEdit* dadBox() const { return dad_; }
   QLabel* dadLabel() const { return dadLabel_; }
-  QLineEdit* divDesc() const { return divDesc_; }
-  QLineEdit* abrdesc() const { return abrdesc_; }
-  QLineEdit* species() const { return species_; }
+  QLineEdit* divDesc() const { return boxes_.divDesc; }
+  QLineEdit* abrdesc() const { return boxes_.abrdesc; }
+  QLineEdit* species() const { return boxes_.species; }
   QPushButton* addButton() const { return add_; }
 
  protected:
@@ -54,9 +55,7 @@ class KR619S03 : public ui::Form {
   QLineEdit* genus_ = nullptr;
   QLineEdit* dad_ = nullptr;
   QLabel* dadLabel_ = nullptr;
-  QLineEdit* divDesc_ = nullptr;
-  QLineEdit* abrdesc_ = nullptr;
-  QLineEdit* species_ = nullptr;
+  DivisionBoxes boxes_;
   QPushButton* add_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include "data/division_edit.h"
+#include "screens/divisionboxes.h"
 #include "ui/form.h"
 
 namespace kr619 {
@@ -37,9 +38,9 @@ class KR619S04 : public ui::Form {
 
   QLineEdit* modemsg() const { return modemsg_; }
   QLineEdit* genusBox() const { return genus_; }
-  QLineEdit* divDesc() const { return divDesc_; }
-  QLineEdit* abrdesc() const { return abrdesc_; }
-  QLineEdit* species() const { return species_; }
+  QLineEdit* divDesc() const { return boxes_.divDesc; }
+  QLineEdit* abrdesc() const { return boxes_.abrdesc; }
+  QLineEdit* species() const { return boxes_.species; }
   QPlainTextEdit* notesBox() const { return notes_; }
   QPushButton* saveButton() const { return change_; }
   QPushButton* deleteButton() const { return delete_; }
@@ -56,16 +57,12 @@ class KR619S04 : public ui::Form {
   void build();
   bool hasSEQ();
   double genuscd();
-  data::DivisionEntry entry() const;
-  void focusOn(data::DivisionBox box);
 
   data::StoredDivision stored_;
   bool deleted_ = false;
   QLineEdit* modemsg_ = nullptr;
   QLineEdit* genus_ = nullptr;
-  QLineEdit* divDesc_ = nullptr;
-  QLineEdit* abrdesc_ = nullptr;
-  QLineEdit* species_ = nullptr;
+  DivisionBoxes boxes_;
   QPlainTextEdit* notes_ = nullptr;
   QPushButton* change_ = nullptr;
   QPushButton* delete_ = nullptr;

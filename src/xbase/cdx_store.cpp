@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <unordered_set>
 
@@ -10,9 +11,11 @@
 namespace xbase::cdx {
 
 namespace {
-// Beyond this many decoded pages the cache starts again (between
-// operations only: references into it live for one operation).
-constexpr size_t kCacheLimit = 16384;
+// Beyond this much memory the decoded pages are dropped (between
+// operations only: references into them live for one operation), gathered
+// changes written first. Measured again after every kMeasureStep new pages.
+constexpr size_t kCacheBytes = size_t{64} << 20;
+constexpr size_t kMeasureStep = 4096;
 
 bool isEmptyMarker(uint32_t v) { return v == 0 || v == kNoPage; }
 }  // namespace
@@ -21,8 +24,46 @@ void PageStore::corrupt(const std::string& what) const {
   throw Error(kIndexCorrupt, "index file is corrupt: " + what, file_.name());
 }
 
+PageStore::Slot& PageStore::PageCache::put(uint32_t off, Slot&& s) {
+  Slot& at = map_[off];
+  at = std::move(s);
+  uint32_t page = off / kPageSize;
+  size_t chunk = page / kChunk;
+  if (chunk >= table_.size()) table_.resize(chunk + 1);
+  if (!table_[chunk]) table_[chunk] = std::make_unique<std::array<Slot*, kChunk>>();  // all null
+  (*table_[chunk])[page % kChunk] = &at;
+  return at;
+}
+
+void PageStore::PageCache::erase(uint32_t off) {
+  if (!map_.erase(off)) return;
+  uint32_t page = off / kPageSize;
+  (*table_[page / kChunk])[page % kChunk] = nullptr;
+}
+
+void PageStore::PageCache::clear() {
+  map_.clear();
+  table_.clear();
+}
+
+size_t PageStore::PageCache::bytes() const {
+  size_t total = 0;
+  for (const auto& [off, s] : map_)
+    total += sizeof(s) + 32 + s.node.keys.capacity() +
+             sizeof(uint32_t) * (s.node.recnos.capacity() + s.node.children.capacity());
+  return total;
+}
+
+bool PageStore::cacheOverBudget() {
+  if (cache_.size() < nextMeasure_) return false;
+  if (cache_.bytes() > kCacheBytes) return true;
+  nextMeasure_ = cache_.size() + std::max(kMeasureStep, cache_.size() / 2);
+  return false;
+}
+
 void PageStore::dropCache() {
   cache_.clear();
+  nextMeasure_ = 0;
   ++generation_;
 }
 
@@ -34,7 +75,18 @@ void PageStore::invalidate() {
 
 bool PageStore::readHeader(FileHeader& h) {
   uint8_t b[12];
-  if (file_.readSome(0, b, sizeof b) != sizeof b) corrupt("the file is shorter than its header");
+  if (!headerMapTried_) {
+    // Every operation of a shared file looks at the header; through a
+    // mapping that costs no system call. Only a file long enough for its
+    // header is mapped, and it never gets shorter than that.
+    headerMapTried_ = true;
+    if (file_.size() >= kHeaderSize) file_.remap(kHeaderSize);
+  }
+  if (file_.mappedSize() >= sizeof b) {
+    std::memcpy(b, file_.map(), sizeof b);
+  } else if (file_.readSome(0, b, sizeof b) != sizeof b) {
+    corrupt("the file is shorter than its header");
+  }
   h.root = getLe32(b);
   h.freeList = getLe32(b + 4);
   h.counter = getBe32(b + 8);
@@ -66,8 +118,10 @@ void PageStore::lockShared(int timeoutMs) {
 
 void PageStore::beginRead(bool lockNow, int timeoutMs) {
   readLockTimeout_ = timeoutMs;
-  if (cache_.size() > kCacheLimit && !pending_) dropCache();
-  if (!shared_ && headerKnown_) return;
+  if (!pending_ && cacheOverBudget()) dropCache();
+  // Without other writers the header is as we left it; while changes of
+  // ours are pending nobody else may write (it is checked when they go out).
+  if ((!shared_ || pending_) && headerKnown_) return;
   if (lockNow) lockShared(timeoutMs);
   FileHeader h;
   readHeader(h);
@@ -109,15 +163,14 @@ void PageStore::beginWrite(int timeoutMs) {
   writing_ = true;
   try {
     if (pending_) {
-      // Our unwritten changes build on the header as we last saw it.
-      FileHeader h;
-      if (shared_) readHeader(h);
-      if (cache_.size() > kCacheLimit) {
+      // Our unwritten changes build on the header as we last saw it; that
+      // nobody changed it is checked when they are written.
+      if (cacheOverBudget()) {
         writeOut();
         dropCache();
       }
     } else {
-      if (cache_.size() > kCacheLimit) dropCache();
+      if (cacheOverBudget()) dropCache();
       // Without other writers the header and file end are as we left them.
       FileHeader h;
       if (shared_ || !headerKnown_) readHeader(h);
@@ -129,8 +182,8 @@ void PageStore::beginWrite(int timeoutMs) {
     }
     rebuilding_ = false;
     touched_ = false;
-    undo_.clear();
-    remembered_.clear();
+    undoCount_ = 0;
+    ++op_;
     mark_ = Mark{dirty_.size(), released_.size(), popped_.size(), raw_.size(), fileEnd_, freeHead_, dirRoot_, dirRootChanged_};
   } catch (...) {
     endWrite();
@@ -148,10 +201,18 @@ void PageStore::flush(int timeoutMs) {
   writeOut();
 }
 
-void PageStore::remember(uint32_t off) {
-  if (!pending_ || !remembered_.emplace(off, true).second) return;
-  auto it = cache_.find(off);
-  undo_.push_back(Undo{off, it != cache_.end(), it != cache_.end() ? it->second : Slot{}});
+void PageStore::remember(uint32_t off, Slot* s) {
+  if (!pending_ || (s && s->op == op_)) return;
+  // A page saved twice (not cached at first) is harmless: undo runs
+  // backwards, so the earliest state wins.
+  if (undoCount_ == undo_.size()) undo_.emplace_back();
+  Undo& u = undo_[undoCount_++];
+  u.off = off;
+  u.existed = s != nullptr;
+  if (s) {
+    u.slot = *s;  // into storage kept from earlier operations
+    s->op = op_;
+  }
 }
 
 void PageStore::endWrite() {
@@ -162,11 +223,12 @@ void PageStore::endWrite() {
 void PageStore::abort() {
   if (pending_) {
     // Back to the end of the last committed operation, which stays pending.
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
-      if (it->existed) {
-        cache_[it->off] = it->slot;
+    for (size_t i = undoCount_; i-- > 0;) {
+      Undo& u = undo_[i];
+      if (u.existed) {
+        cache_.put(u.off, std::move(u.slot));
       } else {
-        cache_.erase(it->off);
+        cache_.erase(u.off);
       }
     }
     dirty_.resize(mark_.dirty);
@@ -177,8 +239,7 @@ void PageStore::abort() {
     freeHead_ = mark_.freeHead;
     dirRoot_ = mark_.dirRoot;
     dirRootChanged_ = mark_.dirRootChanged;
-    undo_.clear();
-    remembered_.clear();
+    undoCount_ = 0;
     newFileHeader_.clear();
     rebuilding_ = false;
     ++generation_;
@@ -194,8 +255,7 @@ void PageStore::clearChanges() {
   popped_.clear();
   raw_.clear();
   newFileHeader_.clear();
-  undo_.clear();
-  remembered_.clear();
+  undoCount_ = 0;
   rebuilding_ = false;
   dirRootChanged_ = false;
 }
@@ -223,11 +283,10 @@ void PageStore::setDirectoryRoot(uint32_t root) {
 }
 
 PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
-  auto it = cache_.find(off);
-  if (it != cache_.end()) {
-    if (it->second.node.keyLength != keyLength)
+  if (Slot* s = cache_.find(off)) {
+    if (s->node.keyLength != keyLength)
       corrupt("page " + std::to_string(off) + " is used by two tags of different key lengths");
-    return it->second;
+    return *s;
   }
   if (!validPageOffset(off)) corrupt("page pointer " + std::to_string(off) + " is not a page of the file");
   ensureReadLock();
@@ -241,16 +300,15 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
   } catch (const CorruptPage& e) {
     corrupt(e.what);
   }
-  return cache_.emplace(off, std::move(s)).first->second;
+  return cache_.put(off, std::move(s));
 }
 
 const Node& PageStore::node(uint32_t off, int keyLength, uint8_t pad) { return load(off, keyLength, pad).node; }
 
 Node& PageStore::modify(uint32_t off, int keyLength, uint8_t pad) {
-  load(off, keyLength, pad);
-  remember(off);
+  Slot& s = load(off, keyLength, pad);
+  remember(off, &s);
   touched_ = true;
-  Slot& s = cache_.find(off)->second;
   if (!s.dirty) {
     s.dirty = true;
     dirty_.push_back(off);
@@ -276,10 +334,10 @@ Node& PageStore::allocate(int keyLength, uint8_t pad, uint16_t attr) {
     if (fileEnd_ + kPageSize > 0x7FFFFFFEu) corrupt("the index file would grow past 2 GB");
     fileEnd_ += kPageSize;
   }
-  remember(off);
+  remember(off, cache_.find(off));
   touched_ = true;
-  cache_.erase(off);
-  Slot& s = cache_[off];
+  Slot& s = cache_.put(off, Slot{});
+  s.op = op_;  // nothing to undo beyond its absence
   s.pad = pad;
   s.fresh = true;
   s.dirty = true;
@@ -302,11 +360,11 @@ uint32_t PageStore::allocateHeader() {
 }
 
 void PageStore::release(uint32_t off) {
-  remember(off);
+  Slot* s = cache_.find(off);
+  remember(off, s);
   touched_ = true;
   released_.push_back(off);
-  auto it = cache_.find(off);
-  if (it != cache_.end()) it->second.dirty = false;
+  if (s) s->dirty = false;
   ++generation_;
 }
 
@@ -320,24 +378,36 @@ void PageStore::readRaw(uint32_t off, uint8_t* buf, size_t n) {
   if (file_.readSome(off, buf, n) != n) corrupt("a header at " + std::to_string(off) + " lies past the end of the file");
 }
 
-void PageStore::writePage(const Slot& s) {
-  uint8_t buf[kPageSize];
-  try {
-    encodeNode(s.node, s.pad, buf);
-  } catch (const CorruptPage& e) {
-    corrupt(e.what);
+void PageStore::writePages(std::vector<Slot*>& pages) {
+  constexpr size_t kMaxRun = 128;
+  std::sort(pages.begin(), pages.end(), [](const Slot* a, const Slot* b) { return a->node.offset < b->node.offset; });
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  std::vector<uint8_t> buf;
+  // Neighbouring pages go out in one write.
+  for (size_t i = 0; i < pages.size();) {
+    size_t j = i + 1;
+    while (j < pages.size() && j - i < kMaxRun && pages[j]->node.offset == pages[j - 1]->node.offset + kPageSize) ++j;
+    buf.resize((j - i) * kPageSize);
+    for (size_t k = i; k < j; ++k) {
+      try {
+        encodeNode(pages[k]->node, pages[k]->pad, buf.data() + (k - i) * kPageSize);
+      } catch (const CorruptPage& e) {
+        corrupt(e.what);
+      }
+    }
+    file_.writeAt(pages[i]->node.offset, buf.data(), buf.size());
+    i = j;
   }
-  file_.writeAt(s.node.offset, buf, kPageSize);
+  pages.clear();
 }
 
 void PageStore::commit() {
   if (!touched_) return;  // nothing changed: the update counter stays
   touched_ = false;
-  undo_.clear();
-  remembered_.clear();
+  undoCount_ = 0;
   // A rebuild, or write-back off: out now. Write-back also goes out once
-  // its changes grow large.
-  if (writeBack_ && !rebuilding_ && newFileHeader_.empty() && dirty_.size() < 4096) {
+  // the pages in memory outgrow their budget.
+  if (writeBack_ && !rebuilding_ && newFileHeader_.empty() && !cacheOverBudget()) {
     pending_ = true;
     ++generation_;
     return;
@@ -361,8 +431,8 @@ void PageStore::writeOut() {
   std::unordered_set<uint32_t> gone(released_.begin(), released_.end());
   auto live = [&](uint32_t off) -> Slot* {
     if (gone.count(off)) return nullptr;
-    auto it = cache_.find(off);
-    return it != cache_.end() && it->second.dirty ? &it->second : nullptr;
+    Slot* s = cache_.find(off);
+    return s && s->dirty ? s : nullptr;
   };
   try {
     // 0. Pages taken from the free list leave it first: a crash after this
@@ -372,16 +442,20 @@ void PageStore::writeOut() {
       putLe32(b, freeHead_);
       file_.writeAt(kHdrFree, b, 4);
     }
+    std::vector<Slot*> batch;
     // 1. New pages and new tag headers, before anything points at them.
     for (uint32_t off : dirty_)
-      if (Slot* s = live(off); s && s->fresh) writePage(*s);
+      if (Slot* s = live(off); s && s->fresh) batch.push_back(s);
+    writePages(batch);
     for (const Raw& r : raw_)
       if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
     // 2. Changed pages: interior nodes (which unlink pages about to be
     //    freed) before leaves.
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 2; ++pass) {
       for (uint32_t off : dirty_)
-        if (Slot* s = live(off); s && !s->fresh && s->node.leaf() == (pass == 1)) writePage(*s);
+        if (Slot* s = live(off); s && !s->fresh && s->node.leaf() == (pass == 1)) batch.push_back(s);
+      writePages(batch);
+    }
     // 3. Tag headers and the directory root.
     for (const Raw& r : raw_)
       if (!r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
@@ -427,10 +501,9 @@ void PageStore::writeOut() {
   }
   if (own) unlockForWriting();
   for (uint32_t off : dirty_) {
-    auto it = cache_.find(off);
-    if (it != cache_.end()) {
-      it->second.dirty = false;
-      it->second.fresh = false;
+    if (Slot* s = cache_.find(off)) {
+      s->dirty = false;
+      s->fresh = false;
     }
   }
   clearChanges();

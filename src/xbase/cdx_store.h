@@ -4,7 +4,9 @@
 // the free list, and the ordered write-out of one change.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,8 +71,9 @@ class PageStore {
 
   // Write-back: committed changes stay in memory (where reads see them)
   // until flush(), which writes them all in the same order; for a file no
-  // other program can change or read meanwhile. abort() then undoes only
-  // the operation in progress.
+  // other program can change or read meanwhile, so while they are pending
+  // the header is checked only when they are written. abort() then undoes
+  // only the operation in progress.
   void setWriteBack(bool on);
   bool writeBack() const { return writeBack_; }
   bool pending() const { return pending_; }
@@ -108,6 +111,30 @@ class PageStore {
     uint8_t pad = ' ';
     bool dirty = false;
     bool fresh = false;
+    uint64_t op = 0;  // the write operation that last saved it for undo
+  };
+  // The decoded pages by offset. A slot stays where it is until erased, so
+  // references to it last the operation. Lookups go through a table
+  // indexed by page number (in chunks, allocated where pages are cached):
+  // a descent looks pages up many times over.
+  class PageCache {
+   public:
+    Slot* find(uint32_t off) const {
+      uint32_t page = off / kPageSize;
+      size_t chunk = page / kChunk;
+      return chunk < table_.size() && table_[chunk] ? (*table_[chunk])[page % kChunk] : nullptr;
+    }
+    Slot& put(uint32_t off, Slot&& s);  // replaces a slot already there
+    void erase(uint32_t off);
+    void clear();
+    size_t size() const { return map_.size(); }
+    // Memory the decoded pages take, roughly.
+    size_t bytes() const;
+
+   private:
+    static constexpr size_t kChunk = 1024;
+    std::unordered_map<uint32_t, Slot> map_;  // owns the slots
+    std::vector<std::unique_ptr<std::array<Slot*, kChunk>>> table_;
   };
   bool readHeader(FileHeader& h);
   void ensureReadLock();
@@ -116,15 +143,21 @@ class PageStore {
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
   void dropCache();
-  void writePage(const Slot& s);
+  // Encodes and writes `pages` (emptied), in order of offset.
+  void writePages(std::vector<Slot*>& pages);
   void writeOut();      // every change gathered so far, in crash-safe order
   void clearChanges();
-  void remember(uint32_t off);  // the page as it was before this operation
+  // The page (`s`, null when not cached) as it was before this operation.
+  void remember(uint32_t off, Slot* s);
+  // True when the decoded pages outgrow their memory budget; measured
+  // every few thousand new pages only.
+  bool cacheOverBudget();
 
   File& file_;
   bool shared_;
   FileHeader header_;
   bool headerKnown_ = false;
+  bool headerMapTried_ = false;
   bool changed_ = false;
   uint64_t generation_ = 1;
   int readLockTimeout_ = 3000;
@@ -133,7 +166,8 @@ class PageStore {
   bool locked_ = false;  // the index lock, held while the file changes
   int writeLockTimeout_ = 3000;
   bool rebuilding_ = false;
-  std::unordered_map<uint32_t, Slot> cache_;
+  PageCache cache_;
+  size_t nextMeasure_ = 0;
   std::vector<uint32_t> dirty_;
   std::vector<uint32_t> released_;
   std::vector<uint32_t> popped_;  // taken from the free list in this change
@@ -159,8 +193,11 @@ class PageStore {
     bool existed;
     Slot slot;
   };
+  // Entries [0, undoCount_) are live; the rest keep their storage for
+  // the next operations.
   std::vector<Undo> undo_;
-  std::unordered_map<uint32_t, bool> remembered_;
+  size_t undoCount_ = 0;
+  uint64_t op_ = 0;  // numbers the write operations
   struct Mark {
     size_t dirty = 0, released = 0, popped = 0, raw = 0;
     uint64_t fileEnd = 0;

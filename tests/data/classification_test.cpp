@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -12,32 +11,16 @@
 
 #include "data/classification.h"
 #include "data/layouts.h"
+#include "support/tempdir.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
 #include "xbase/strings.h"
 
 namespace fs = std::filesystem;
+using testsupport::TempDir;
 using xbase::Value;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> seq{0};
-    path_ = fs::temp_directory_path() / ("kr619-class-" + std::to_string(::getpid()) + "-" + std::to_string(seq++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 int toolCheck(const fs::path& dbf) {
   std::string cmd = std::string(XBASE_TOOL) + " check '" + dbf.string() + "' >/dev/null 2>&1";
@@ -74,7 +57,7 @@ class ForeignTables : public ::testing::Test {
     s.use(dir.path(), "genstru");
     s.use(dir.path(), "specdata");
   }
-  TempDir dir;
+  TempDir dir{"class"};
   xbase::DataSession s;
 };
 
@@ -190,7 +173,7 @@ class NewTables : public ::testing::Test {
     return data::appendNode(s, n, hasSEQ);
   }
   uint32_t rows(const char* alias) { return s.area(alias).recCount(); }
-  TempDir dir;
+  TempDir dir{"class"};
   xbase::DataSession s;
 };
 
@@ -262,7 +245,7 @@ TEST_F(NewTables, WithoutSEQNeitherOrderNorGroupCodeIsWritten) {
 }
 
 TEST(OlderTables, NodesAreAddedToAGenstruWithoutSeqAndAbrdesc) {
-  TempDir dir;
+  TempDir dir{"class"};
   data::TableLayout old = *data::findLayout("genstru");
   old.fields.resize(4);  // genuscd, dadcd, soncd, divdesc
   old.tags = {data::layout::tag("gcxdadxde", "Str( genuscd, 10 ) + Str( dadcd, 10 ) + Upper( divdesc )"),

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,33 +14,18 @@
 #include "data/classification.h"
 #include "data/demo.h"
 #include "data/layouts.h"
+#include "support/command.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
 #include "xbase/strings.h"
 
 namespace fs = std::filesystem;
+using testsupport::quote;
+using testsupport::Ran;
+using testsupport::run;
 using xbase::Value;
 
 namespace {
-
-struct Ran {
-  int status;
-  std::string out;
-};
-
-Ran run(const std::string& cmd) {
-  Ran r{-1, {}};
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class Demo : public ::testing::Test {
  protected:

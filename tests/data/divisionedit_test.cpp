@@ -3,9 +3,7 @@
 // messages and focus, the writing of both rows, deletion with the plants'
 // fall-back, and the notes exchange.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -18,33 +16,17 @@
 #include "data/layouts.h"
 #include "data/place.h"
 #include "session/store.h"
+#include "support/tempdir.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
 
 namespace fs = std::filesystem;
+using testsupport::TempDir;
 using data::DivisionBox;
 using data::DivisionEntry;
 using xbase::Value;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> seq{0};
-    path_ = fs::temp_directory_path() / ("kr619-divedit-" + std::to_string(::getpid()) + "-" + std::to_string(seq++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string trimmed(const Value& v) { return std::string(xbase::trimRight(v.str())); }
 
@@ -94,7 +76,7 @@ class Tables : public ::testing::Test {
   }
   uint32_t rows(const char* alias) { return s.area(alias).recCount(); }
 
-  TempDir dir;
+  TempDir dir{"divedit"};
   xbase::DataSession s;
 };
 
@@ -438,7 +420,7 @@ TEST_F(Tables, NotesExchangeFillsTheVariablesAndStoresOnlyAnAcceptedText) {
 
 // A data folder of an older version: genstru without seq and abrdesc.
 TEST(DivisionsWithoutSeq, AddRememberAndSaveLeaveTheMissingFieldsAlone) {
-  TempDir dir;
+  TempDir dir{"divedit"};
   using namespace data::layout;
   ASSERT_TRUE(data::createTable(
       dir.path(), table("genstru", data::FolderKind::Data,

@@ -2,10 +2,7 @@
 // existing tables are never touched; the classification layouts are those of
 // the databases already in use.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,52 +11,22 @@
 #include <vector>
 
 #include "data/layouts.h"
+#include "support/command.h"
+#include "support/tempdir.h"
 #include "xbase/cdx.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
+using testsupport::quote;
+using testsupport::Ran;
+using testsupport::run;
+using testsupport::TempDir;
 using data::FolderKind;
 using data::TableLayout;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> seq{0};
-    path_ = fs::temp_directory_path() / ("kr619-layouts-" + std::to_string(::getpid()) + "-" + std::to_string(seq++));
-    fs::remove_all(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct Ran {
-  int status;
-  std::string out;
-};
-
-Ran run(const std::string& cmd) {
-  Ran r{-1, {}};
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 std::vector<const TableLayout*> layoutsOf(FolderKind kind) {
   std::vector<const TableLayout*> v;
@@ -79,7 +46,7 @@ std::string fieldLine(const std::vector<xbase::FieldSpec>& fields) {
 class NewInstallation : public ::testing::TestWithParam<FolderKind> {};
 
 TEST_P(NewInstallation, GetsEveryTableIndexedAndSound) {
-  TempDir dir;
+  TempDir dir{"layouts", false};
   std::vector<std::string> made = data::ensureTables(dir.path(), GetParam());
   std::vector<std::string> expected;
   for (const TableLayout* t : layoutsOf(GetParam())) expected.push_back(t->name);
@@ -119,7 +86,7 @@ TEST_P(NewInstallation, GetsEveryTableIndexedAndSound) {
 }
 
 TEST_P(NewInstallation, AnIndependentReaderSeesTheSameFields) {
-  TempDir dir;
+  TempDir dir{"layouts", false};
   data::ensureTables(dir.path(), GetParam());
   fs::path script = dir.path() / "fields.py";
   std::ofstream(script) << "import sys, glob, os\n"
@@ -140,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, NewInstallation, ::testing::Values(FolderKind:
                          [](const auto& info) { return info.param == FolderKind::Program ? "Program" : "Data"; });
 
 TEST(Layouts, SeedRowsOfANewInstallation) {
-  TempDir dir;
+  TempDir dir{"layouts", false};
   data::ensureTables(dir.path(), FolderKind::Program);
   xbase::DataSession s;
   xbase::WorkArea& log = s.use(dir.path(), "proglog");
@@ -158,7 +125,7 @@ TEST(Layouts, SeedRowsOfANewInstallation) {
 }
 
 TEST(Layouts, ExistingTablesAreNeverTouched) {
-  TempDir dir;
+  TempDir dir{"layouts", false};
   data::ensureTables(dir.path(), FolderKind::Data);
   {
     xbase::DataSession s;
@@ -181,7 +148,7 @@ TEST(Layouts, ExistingTablesAreNeverTouched) {
 }
 
 TEST(Layouts, AFailedCreationLeavesNoFilesBehind) {
-  TempDir dir;
+  TempDir dir{"layouts", false};
   fs::create_directories(dir.path());
   TableLayout bad = *data::findLayout("genstru");
   bad.name = "badtags";

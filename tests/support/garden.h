@@ -2,13 +2,11 @@
 // through the engine with the real table layouts.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "data/layouts.h"
+#include "support/tempdir.h"
 #include "xbase/datasession.h"
 
 namespace testsupport {
@@ -16,20 +14,12 @@ namespace testsupport {
 class Garden {
  public:
   Garden() {
-    static std::atomic<int> seq{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("kr619-garden-" + std::to_string(::getpid()) + "-" + std::to_string(seq++));
-    std::filesystem::remove_all(root_);
     data::ensureTables(dataDir(), data::FolderKind::Data);
     data::ensureTables(programDir(), data::FolderKind::Program);
   }
-  ~Garden() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::filesystem::path root() const { return root_; }
-  std::filesystem::path dataDir() const { return root_ / "data"; }
-  std::filesystem::path programDir() const { return root_ / "program"; }
+  std::filesystem::path root() const { return root_.path(); }
+  std::filesystem::path dataDir() const { return root_.path() / "data"; }
+  std::filesystem::path programDir() const { return root_.path() / "program"; }
 
   // Appends a row to a table of the garden (or program) folder.
   void add(const std::string& table, const data::Row& row, bool program = false) {
@@ -61,7 +51,7 @@ class Garden {
   }
 
  private:
-  std::filesystem::path root_;
+  TempDir root_{"garden", false};  // the tables make the folders
 };
 
 }  // namespace testsupport

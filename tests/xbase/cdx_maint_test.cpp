@@ -16,6 +16,7 @@
 #include "testutil.h"
 
 using namespace xbase;
+using testutil::errorCode;
 using testutil::TempDir;
 
 namespace {
@@ -96,15 +97,6 @@ void expectPerlAgrees(StructuralIndex& ix, const std::filesystem::path& cdx) {
     const TagInfo& info = ix.tagInfo(t);
     EXPECT_EQ(perlWalk(cdx, info.name, info.keyType), ourWalk(ix, t)) << "tag " << info.name;
   }
-}
-
-int errorCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 std::string errorText(const std::function<void()>& f) {

@@ -22,6 +22,7 @@
 #include "testutil.h"
 
 using namespace xbase;
+using testutil::errorCode;
 using testutil::TempDir;
 
 namespace {
@@ -106,15 +107,6 @@ int reap(pid_t pid) {
 
 void check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
-}
-
-int errorCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 std::string trimmed(const Value& v) { return std::string(trimRight(v.str())); }

@@ -223,14 +223,18 @@ TEST(Table, MalformedFilesAreRefused) {
     s[at + 1] = static_cast<char>(v >> 8);
     return s;
   };
+  auto poke = [](std::string s, size_t at, char v) {
+    s.replace(at, 1, 1, v);
+    return s;
+  };
   std::vector<Case> cases = {
       {"truncated", [](std::string s) { return s.substr(0, 20); }, kNotATable},
       {"header length past the end", [&](std::string s) { return put16(s, 8, 60000); }, kNotATable},
       {"record length wrong", [&](std::string s) { return put16(s, 10, 7); }, kNotATable},
-      {"no terminator", [](std::string s) { s[32 + 64] = 'X'; s[32 + 64 + 1] = 'Y'; return s.substr(0, 32 + 64 + 2 + 263); }, kNotATable},
-      {"unknown type byte", [](std::string s) { s[0] = 0x7B; return s; }, kNotATable},
-      {"unknown field type", [](std::string s) { s[32 + 11] = 'Z'; return s; }, kNotATable},
-      {"memo field of wrong width", [](std::string s) { s[64 + 16] = 9; return s; }, kNotATable},
+      {"no terminator", [&](std::string s) { return poke(poke(s, 32 + 64, 'X'), 32 + 65, 'Y').substr(0, 32 + 64 + 2 + 263); }, kNotATable},
+      {"unknown type byte", [&](std::string s) { return poke(s, 0, 0x7B); }, kNotATable},
+      {"unknown field type", [&](std::string s) { return poke(s, 32 + 11, 'Z'); }, kNotATable},
+      {"memo field of wrong width", [&](std::string s) { return poke(s, 64 + 16, 9); }, kNotATable},
   };
   for (const auto& c : cases) {
     testutil::writeFile(dir / "bad.dbf", c.damage(good));

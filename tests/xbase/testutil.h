@@ -1,36 +1,33 @@
-// Helpers shared by the engine tests: scratch folders and file surgery.
+// Helpers shared by the engine tests: scratch folders, file surgery and
+// the engine's error codes.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+
+#include "support/tempdir.h"
+#include "xbase/error.h"
 
 namespace testutil {
 
 // A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    static std::atomic<int> seq{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("kr619-test-" + std::to_string(::getpid()) + "-" + std::to_string(seq++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : testsupport::TempDir("test") {}
 };
+
+// The code of the xbase::Error that `f` raises; 0 when it raises none.
+inline int errorCode(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const xbase::Error& e) {
+    return e.code();
+  }
+  return 0;
+}
 
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -5,6 +5,7 @@
 #include "xbase/error.h"
 
 using namespace xbase;
+using testutil::errorCode;
 using testutil::TempDir;
 
 namespace {
@@ -31,15 +32,6 @@ std::string walkBack(WorkArea& wa) {
   std::string s;
   for (wa.goBottom(); !wa.bof(); wa.skip(-1)) s += wa.get("L").str();
   return s;
-}
-
-int errorCode(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 }  // namespace

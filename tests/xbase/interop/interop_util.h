@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/tempdir.h"
 #include "xbase/table.h"
 #include "xbase/value.h"
 
@@ -91,26 +92,7 @@ inline void requirePeers() {
   ASSERT_EQ(pl.status, 0) << kPerl << " cannot load XBase (Debian package libdbd-xbase-perl): " << pl.err;
 }
 
-// A fresh directory under the system temp dir, removed at the end.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag) {
-    static std::atomic<int> serial{0};
-    path_ = fs::temp_directory_path() /
-            ("kr619_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 // ---------------------------------------------------------------------------
 // The canonical form of a table as our engine reads it through xbase::Table.
