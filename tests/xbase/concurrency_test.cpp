@@ -248,6 +248,9 @@ struct Progress {
   uint32_t pendingRec = 0;
   int pendingGen = 0;
   int completed = 0;
+  // Records whose memo holds a newer generation than the record itself: an
+  // update killed after its memo was rewritten in place.
+  std::map<uint32_t, int> memoGen;
 
   void apply(const std::string& line) {
     std::istringstream in(line);
@@ -255,7 +258,10 @@ struct Progress {
     in >> kind;
     if (kind == 'D') {
       if (pendingKind == 'A') gens.push_back(pendingGen);
-      if (pendingKind == 'U') gens[pendingRec - 1] = pendingGen;
+      if (pendingKind == 'U') {
+        gens[pendingRec - 1] = pendingGen;
+        memoGen.erase(pendingRec);
+      }
       pendingKind = 0;
       ++completed;
     } else {
@@ -349,16 +355,20 @@ void verifyAfterKill(Table& t, Progress& p) {
       ASSERT_TRUE(s.gen == want || s.gen == p.pendingGen) << "record " << r << " generation " << s.gen;
       if (s.gen == p.pendingGen) {
         ASSERT_EQ(s.note, noteFor(r, s.gen)) << "record " << r;
+        p.memoGen.erase(r);
       } else {
         // The memo is written before the record; a memo rewritten in place
         // may already hold the new text.
-        ASSERT_TRUE(s.note == noteFor(r, want) || s.note == noteFor(r, p.pendingGen)) << "record " << r;
+        int before = p.memoGen.count(r) ? p.memoGen[r] : want;
+        ASSERT_TRUE(s.note == noteFor(r, before) || s.note == noteFor(r, p.pendingGen)) << "record " << r;
+        if (s.note == noteFor(r, p.pendingGen)) p.memoGen[r] = p.pendingGen;
       }
       p.gens[r - 1] = s.gen;
       continue;
     }
     ASSERT_EQ(s.gen, want) << "record " << r << " lost a completed update";
-    ASSERT_EQ(s.note, noteFor(r, want)) << "record " << r;
+    int noteWant = p.memoGen.count(r) ? p.memoGen[r] : want;
+    ASSERT_EQ(s.note, noteFor(r, noteWant)) << "record " << r;
   }
   p.pendingKind = 0;
 }
