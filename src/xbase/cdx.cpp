@@ -62,10 +62,18 @@ std::string keyTypeName(char t) {
 
 }  // namespace
 
+int RecordContext::fieldNumber(std::string_view name) const {
+  for (const auto& [spelt, i] : known_)
+    if (spelt == name) return i;
+  int i = t_.fieldIndex(name);
+  if (i >= 0 && known_.size() < 64) known_.emplace_back(name, i);
+  return i;
+}
+
 Value RecordContext::field(std::string_view alias, std::string_view name) const {
   if (!alias.empty() && !iequals(alias, alias_))
     throw Error(kAliasNotFound, "alias " + std::string(alias) + " is not this table", t_.name());
-  int i = t_.fieldIndex(name);
+  int i = fieldNumber(name);
   if (i < 0) throw Error(kFieldNotFound, "field " + std::string(name) + " does not exist", t_.name());
   const FieldDef& f = t_.field(i);
   if (f.type == 'C') return Value::text(std::string(t_.rawField(*rec_, i)));

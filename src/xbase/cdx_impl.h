@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "xbase/cdx.h"
@@ -31,10 +32,15 @@ class RecordContext : public ExprContext {
   const Codepage& codepage() const override { return t_.codepage(); }
 
  private:
+  // The field of that name (-1 when none), remembered as the expressions
+  // spell it: every key of every record asks again.
+  int fieldNumber(std::string_view name) const;
+
   const Table& t_;
   std::string alias_;
   uint32_t recno_ = 0;
   const std::string* rec_ = nullptr;
+  mutable std::vector<std::pair<std::string, int>> known_;
 };
 
 struct CdxTag {

@@ -142,6 +142,10 @@ StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTa
   uint32_t n = table.recordCount();
   std::vector<uint8_t> keys;
   std::vector<uint32_t> recnos;
+  if (!t.hasFilter) {  // every record gets a key
+    keys.reserve(static_cast<size_t>(n) * kl);
+    recnos.reserve(n);
+  }
   std::string rec, key;
   RecordContext c(table, alias);
   for (uint32_t r = 1; r <= n; ++r) {

@@ -1,6 +1,7 @@
 #include "xbase/cdx_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace xbase::cdx {
@@ -92,28 +93,40 @@ uint32_t maxRecno(const Node& n, int begin, int end) {
 
 }  // namespace
 
+// Both run eight bytes at a time: every fit test and every page written
+// goes over each key with them.
 int trailingCount(const uint8_t* k, int len, uint8_t pad) {
+  const uint64_t pads = 0x0101010101010101ull * pad;
   int t = 0;
+  while (len - t >= 8) {
+    uint64_t w;
+    std::memcpy(&w, k + len - t - 8, 8);
+    if (w != pads) break;
+    t += 8;
+  }
   while (t < len && k[len - 1 - t] == pad) ++t;
   return t;
 }
 
 int sharedPrefix(const uint8_t* a, const uint8_t* b, int len) {
   int i = 0;
+  while (len - i >= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(x ^ y) / 8;
+      break;
+    }
+    i += 8;
+  }
   while (i < len && a[i] == b[i]) ++i;
   return i;
 }
 
 int leafEntryBytes(int keyLength, uint32_t maxRecno) { return layoutFor(keyLength, maxRecno).bytes; }
 
-int bitWidth(uint32_t v) {
-  int b = 0;
-  while (v) {
-    ++b;
-    v >>= 1;
-  }
-  return b;
-}
+int bitWidth(uint32_t v) { return static_cast<int>(std::bit_width(v)); }
 
 TagHeader parseTagHeader(const uint8_t* p) {
   TagHeader h;

@@ -207,17 +207,22 @@ void Tree::fixParentKey(Cursor& c, int level) {
   }
 }
 
-int Tree::splitPoint(const Node& n, int insertedAt) const {
+Tree::Split Tree::splitPoint(const Node& n, int insertedAt) const {
   const int cnt = n.count();
   if (!n.leaf()) {
     // Sequential growth at either end keeps the old node full.
-    if (insertedAt == cnt - 1 && n.right == kNoPage) return cnt - 1;
-    if (insertedAt == 0 && n.left == kNoPage) return 1;
-    return std::min(cnt / 2, interiorCapacity(kl_));
+    if (insertedAt == cnt - 1 && n.right == kNoPage) return {cnt - 1};
+    if (insertedAt == 0 && n.left == kNoPage) return {1};
+    return {std::min(cnt / 2, interiorCapacity(kl_))};
   }
-  // Sizes of every possible left and right half, from per-entry costs.
-  std::vector<int> cost(cnt), trail(cnt);
-  std::vector<uint32_t> preMax(cnt + 1, 0), sufMax(cnt + 1, 0);
+  // Sizes of every possible left and right half, from per-entry costs (in
+  // storage kept between splits).
+  thread_local std::vector<int> cost, trail, preCost;
+  thread_local std::vector<uint32_t> preMax, sufMax;
+  cost.assign(static_cast<size_t>(cnt), 0);
+  trail.assign(static_cast<size_t>(cnt), 0);
+  preMax.assign(static_cast<size_t>(cnt) + 1, 0);
+  sufMax.assign(static_cast<size_t>(cnt) + 1, 0);
   for (int i = 0; i < cnt; ++i) {
     trail[i] = trailingCount(n.key(i), kl_, pad_);
     int dup = i > 0 ? std::min(sharedPrefix(n.key(i - 1), n.key(i), kl_), kl_ - trail[i]) : 0;
@@ -225,15 +230,17 @@ int Tree::splitPoint(const Node& n, int insertedAt) const {
     preMax[i + 1] = std::max(preMax[i], n.recnos[i]);
   }
   for (int i = cnt - 1; i >= 0; --i) sufMax[i] = std::max(sufMax[i + 1], n.recnos[i]);
-  std::vector<int> preCost(cnt + 1, 0);
+  preCost.assign(static_cast<size_t>(cnt) + 1, 0);
   for (int i = 0; i < cnt; ++i) preCost[i + 1] = preCost[i] + cost[i];
-  auto leftBytes = [&](int m) { return preCost[m] + m * leafEntryBytes(kl_, preMax[m]); };
-  auto rightBytes = [&](int m) {
-    return (kl_ - trail[m]) + (preCost[cnt] - preCost[m + 1]) + (cnt - m) * leafEntryBytes(kl_, sufMax[m]);
-  };
+  // Stored key bytes of each half: what leafFits would count in them.
+  auto leftKeys = [&](int m) { return preCost[m]; };
+  auto rightKeys = [&](int m) { return (kl_ - trail[m]) + (preCost[cnt] - preCost[m + 1]); };
+  auto leftBytes = [&](int m) { return leftKeys(m) + m * leafEntryBytes(kl_, preMax[m]); };
+  auto rightBytes = [&](int m) { return rightKeys(m) + (cnt - m) * leafEntryBytes(kl_, sufMax[m]); };
   auto fits = [&](int m) { return leftBytes(m) <= kLeafRoom && rightBytes(m) <= kLeafRoom; };
-  if (insertedAt == cnt - 1 && n.right == kNoPage && fits(cnt - 1)) return cnt - 1;
-  if (insertedAt == 0 && n.left == kNoPage && fits(1)) return 1;
+  auto at = [&](int m) { return Split{m, leftKeys(m), rightKeys(m)}; };
+  if (insertedAt == cnt - 1 && n.right == kNoPage && fits(cnt - 1)) return at(cnt - 1);
+  if (insertedAt == 0 && n.left == kNoPage && fits(1)) return at(1);
   int best = -1, bestGap = INT_MAX;
   for (int m = 1; m < cnt; ++m) {
     if (!fits(m)) continue;
@@ -243,11 +250,11 @@ int Tree::splitPoint(const Node& n, int insertedAt) const {
       best = m;
     }
   }
-  if (best > 0) return best;
+  if (best > 0) return at(best);
   // No two halves fit: keep as much on the left as fits; the rest splits again.
   int m = 1;
   while (m + 1 < cnt && leftBytes(m + 1) <= kLeafRoom) ++m;
-  return m;
+  return at(m);
 }
 
 void Tree::split(Cursor& c, int level, int insertedAt) {
@@ -256,9 +263,15 @@ void Tree::split(Cursor& c, int level, int insertedAt) {
   for (;;) {
     Node& n = modify(cur);
     if (!overfull(n) || n.count() < 2) break;
-    int m = splitPoint(n, insertedAt);
+    Split sp = splitPoint(n, insertedAt);
+    int m = sp.at;
     Node& r = s_.allocate(kl_, pad_, static_cast<uint16_t>(n.attr & ~kAttrRoot));
     n.moveTail(m, r);
+    if (n.leaf() && n.pad == pad_) {
+      // Known from the split's sums; saves counting both halves again.
+      n.keyBytes = sp.leftKeys;
+      r.keyBytes = sp.rightKeys;
+    }
     r.left = n.offset;
     r.right = n.right;
     if (n.right != kNoPage) modify(n.right).left = r.offset;

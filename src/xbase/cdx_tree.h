@@ -84,7 +84,13 @@ class Tree {
   void unlink(const Node& n);
   bool tryMerge(Cursor& c, int level);
   void split(Cursor& c, int level, int insertedAt);
-  int splitPoint(const Node& n, int insertedAt) const;
+  // Where an overfull node splits: entries [at, count) move to a new right
+  // node. For leaves, the stored key bytes of the two halves.
+  struct Split {
+    int at;
+    int leftKeys = -1, rightKeys = -1;
+  };
+  Split splitPoint(const Node& n, int insertedAt) const;
 
   PageStore& s_;
   uint32_t& root_;
