@@ -72,8 +72,8 @@ void prepareSession(ui::Context& ctx, const ui::Trap& trap) {
   }
   {
     UI_STEP("USE (fipath+'specdata')");
-    xbase::WorkArea& spec = data.use(dir, "specdata");
-    vars.set("hybspfield", hasFieldStarting(spec, "HYBRIDSP"));
+    xbase::WorkArea& species = data.use(dir, "specdata");
+    vars.set("hybspfield", hasFieldStarting(species, "HYBRIDSP"));
   }
   {
     UI_STEP("USE (fipath+'artsourc')");

@@ -404,31 +404,31 @@ bool Tree::tryMerge(Cursor& c, int level) {
 
 void Tree::collectPages(std::vector<uint32_t>& out) {
   std::unordered_set<uint32_t> seen;
-  std::vector<std::pair<uint32_t, int>> todo{{root_, 0}};
-  while (!todo.empty()) {
-    auto [off, depth] = todo.back();
-    todo.pop_back();
+  std::vector<std::pair<uint32_t, int>> pending{{root_, 0}};
+  while (!pending.empty()) {
+    auto [off, depth] = pending.back();
+    pending.pop_back();
     if (depth >= kMaxDepth || !seen.insert(off).second) s_.corrupt(pageName(off) + " is reached twice in a tree");
     out.push_back(off);
     const Node& n = node(off);
     if (!n.leaf())
-      for (uint32_t ch : n.children) todo.emplace_back(ch, depth + 1);
+      for (uint32_t ch : n.children) pending.emplace_back(ch, depth + 1);
   }
 }
 
 uint32_t Tree::count() {
   std::unordered_set<uint32_t> seen;
-  std::vector<std::pair<uint32_t, int>> todo{{root_, 0}};
+  std::vector<std::pair<uint32_t, int>> pending{{root_, 0}};
   uint64_t total = 0;
-  while (!todo.empty()) {
-    auto [off, depth] = todo.back();
-    todo.pop_back();
+  while (!pending.empty()) {
+    auto [off, depth] = pending.back();
+    pending.pop_back();
     if (depth >= kMaxDepth || !seen.insert(off).second) s_.corrupt(pageName(off) + " is reached twice in a tree");
     const Node& n = node(off);
     if (n.leaf()) {
       total += static_cast<uint64_t>(n.count());
     } else {
-      for (uint32_t ch : n.children) todo.emplace_back(ch, depth + 1);
+      for (uint32_t ch : n.children) pending.emplace_back(ch, depth + 1);
     }
   }
   return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));

@@ -266,12 +266,12 @@ TEST(OlderTables, NodesAreAddedToAGenstruWithoutSeqAndAbrdesc) {
 
 TEST_F(NewTables, CodesAndOrdersBeyondTheListAreRefusedWithoutWriting) {
   addSpecies(4, 999, "last one");
-  uint32_t stru = rows("genstru"), spec = rows("specdata");
+  uint32_t stru = rows("genstru"), speciesRows = rows("specdata");
   data::AddResult r = add(4, 0, "Too many");
   EXPECT_EQ(r.refusal, data::AddRefusal::CodeTooHigh);
   EXPECT_EQ(r.code, 1000);
   EXPECT_EQ(rows("genstru"), stru);
-  EXPECT_EQ(rows("specdata"), spec);
+  EXPECT_EQ(rows("specdata"), speciesRows);
   data::RefusalMessage m = data::refusalMessage(r);
   EXPECT_EQ(m.title, "Operation Cancelled");
   ASSERT_FALSE(m.lines.empty());
@@ -280,12 +280,12 @@ TEST_F(NewTables, CodesAndOrdersBeyondTheListAreRefusedWithoutWriting) {
   data::NewNode at99{5, 0, "Ninety-nine", "Ninety-nine", "", 99};
   ASSERT_TRUE(data::appendNode(s, at99, true).ok());
   stru = rows("genstru");
-  spec = rows("specdata");
+  speciesRows = rows("specdata");
   r = add(5, 0, "Hundredth");
   EXPECT_EQ(r.refusal, data::AddRefusal::OrderTooHigh);
   EXPECT_EQ(r.seq, 100);
   EXPECT_EQ(rows("genstru"), stru);
-  EXPECT_EQ(rows("specdata"), spec);
+  EXPECT_EQ(rows("specdata"), speciesRows);
   EXPECT_NE(data::refusalMessage(r).lines.front().find("99"), std::string::npos);
 }
 
