@@ -39,14 +39,14 @@ std::string str(const uint8_t* p, int n) { return std::string(reinterpret_cast<c
 void forEachNode(const std::string& file, const std::function<void(uint32_t, int, uint8_t)>& f) {
   auto* d = reinterpret_cast<const uint8_t*>(file.data());
   auto walk = [&](uint32_t root, int kl, uint8_t pad) {
-    std::vector<uint32_t> todo{root};
-    while (!todo.empty()) {
-      uint32_t off = todo.back();
-      todo.pop_back();
+    std::vector<uint32_t> pending{root};
+    while (!pending.empty()) {
+      uint32_t off = pending.back();
+      pending.pop_back();
       f(off, kl, pad);
       Node n;
       decodeNode(d + off, off, kl, pad, n);
-      if (!n.leaf()) todo.insert(todo.end(), n.children.begin(), n.children.end());
+      if (!n.leaf()) pending.insert(pending.end(), n.children.begin(), n.children.end());
     }
   };
   Node dir;
