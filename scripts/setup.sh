@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  python3 python3-dbf python3-dbfread libdbd-xbase-perl poppler-utils
+  python3 python3-dbf python3-dbfread libdbd-xbase-perl poppler-utils fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev
 )
 
