@@ -8,6 +8,8 @@
 // After the runs a summary sets our rates against SQLite's and the targets:
 // scan and random reads at least as fast, appends at least 0.8 times as fast.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -36,26 +38,9 @@ constexpr int kAppends = 100000;
 // ---------------------------------------------------------------------------
 // SQLite helpers
 
-void sqlCheck(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-struct Db {
-  sqlite3* db = nullptr;
-  explicit Db(const fs::path& p) {
-    sqlCheck(sqlite3_open(p.c_str(), &db), db, "open");
-    exec("PRAGMA synchronous=OFF");
-  }
-  ~Db() { sqlite3_close(db); }
-  void exec(const std::string& sql) { sqlCheck(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
-};
-
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  Stmt(Db& d, const std::string& sql) { sqlCheck(sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr), d.db, sql.c_str()); }
-  ~Stmt() { sqlite3_finalize(s); }
-};
+using benchsupport::Db;
+using benchsupport::Stmt;
+using benchsupport::sqlCheck;
 
 // ---------------------------------------------------------------------------
 // The data
@@ -324,28 +309,7 @@ void appendSqlite(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // Summary
 
-// Keeps the items per second of every repetition, for the comparison at the
-// end by medians (single runs of the scans vary by a quarter or more).
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> rates;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) rates[r.run_name.function_name].push_back(it->second.value);
-    }
-  }
-  double median(const std::string& name) const {
-    auto it = rates.find(name);
-    if (it == rates.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-};
+using benchsupport::Collector;
 
 void printSummary(const Collector& c) {
   struct Line {

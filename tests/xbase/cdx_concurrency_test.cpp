@@ -4,6 +4,8 @@
 // one entry per record, under the record's current key.
 #include <gtest/gtest.h>
 
+#include "support/process.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,36 +27,8 @@ using testutil::TempDir;
 
 namespace {
 
-// Runs `body` in a child process, which exits 0 when it returns and 1 when
-// it throws (the message goes to stderr). _exit keeps the child from tearing
-// down anything of the parent's.
-pid_t spawn(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int rc = 0;
-    try {
-      body();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "writer %d: %s\n", static_cast<int>(::getpid()), e.what());
-      rc = 1;
-    }
-    std::fflush(stderr);
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-// The child's exit status, or 128 + the signal that ended it.
-int reap(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
+using testsupport::reap;
+using testsupport::spawn;
 
 void require(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);

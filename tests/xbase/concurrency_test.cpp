@@ -2,6 +2,8 @@
 // a writer killed part-way, and the locks that keep users apart.
 #include <gtest/gtest.h>
 
+#include "support/process.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,37 +75,8 @@ bool readByte(int fd) {
   }
 }
 
-// Runs `body` in a child process, which exits 0 when it returns and 1 when it
-// throws (the message goes to stderr). The child leaves through _exit so that
-// nothing of the parent's (test state, temporary folders) is torn down twice.
-pid_t spawn(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int rc = 0;
-    try {
-      body();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "child %d: %s\n", static_cast<int>(::getpid()), e.what());
-      rc = 1;
-    }
-    std::fflush(stderr);
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-// Waits for the child; its exit status, or 128 + the signal that ended it.
-int reap(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
+using testsupport::reap;
+using testsupport::spawn;
 
 void check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);

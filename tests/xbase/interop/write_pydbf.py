@@ -36,8 +36,8 @@ LONG = ''.join('Line %03d: caf\u00e9 \u00bd \u00bc \u00be, tab\tend\r\n' % i for
 BLOB = bytes(range(256)) * 2 + b'\x00\x1a\r\n\xff'
 
 
-def vfp_spec():
-    # (name, python-dbf spec, canonical kind, width, decimals)
+def vfp_fields():
+    # (name, python-dbf field definition, canonical kind, width, decimals)
     return [
         ('NNAME', 'NNAME C(12) null', 'C', 12, 0),
         ('NQTY', 'NQTY N(9,3) null', 'N', 9, 3),
@@ -80,7 +80,7 @@ def vfp_rows():
     ]
 
 
-def fp_spec():
+def fp_fields():
     return [
         ('NAME', 'NAME C(20)', 'C', 20, 0),
         ('QTY', 'QTY N(10,2)', 'N', 10, 2),
@@ -100,7 +100,7 @@ def fp_rows():
     ]
 
 
-def db3_spec():
+def db3_fields():
     return [
         ('NAME', 'NAME C(20)', 'C', 20, 0),
         ('QTY', 'QTY N(10,2)', 'N', 10, 2),
@@ -120,10 +120,10 @@ def db3_rows():
 
 def main():
     out_dir, kind = sys.argv[1], sys.argv[2]
-    spec, rows = {'vfp': (vfp_spec, vfp_rows), 'fp': (fp_spec, fp_rows), 'db3': (db3_spec, db3_rows)}[kind]
-    spec, rows = spec(), rows()
+    fields, rows = {'vfp': (vfp_fields, vfp_rows), 'fp': (fp_fields, fp_rows), 'db3': (db3_fields, db3_rows)}[kind]
+    fields, rows = fields(), rows()
     path = os.path.join(out_dir, kind + '.dbf')
-    table = dbf.Table(path, '; '.join(s[1] for s in spec), dbf_type=kind, codepage='cp1252')
+    table = dbf.Table(path, '; '.join(s[1] for s in fields), dbf_type=kind, codepage='cp1252')
     table.open(dbf.READ_WRITE)
     for row in rows:
         table.append(tuple(dbf.Null if v is NULL else v for v in row))
@@ -145,11 +145,11 @@ def main():
         deleted.add(2)
     table.close()
 
-    lines = ['\t'.join(['recno', 'deleted'] + [s[0] for s in spec])]
+    lines = ['\t'.join(['recno', 'deleted'] + [s[0] for s in fields])]
     for i, row in enumerate(rows):
         recno = i + 1
         out = [str(recno), '*' if recno in deleted else '']
-        for (name, _, kind_, width, decimals), v in zip(spec, row):
+        for (name, _, kind_, width, decimals), v in zip(fields, row):
             out.append(expected(kind_, width, decimals, v))
         lines.append('\t'.join(out))
     canon.emit(lines)
