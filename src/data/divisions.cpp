@@ -23,7 +23,7 @@ std::string numKey(double n) { return xbase::xbaseStr(n, 10, 0); }
 // A live node of the genus as the scan meets it.
 struct Node {
   double soncd;
-  std::string divdesc;  // without trailing blanks
+  std::string divdesc;  // as stored (in the table's codepage), without trailing blanks
   uint32_t recno;
   double seq;
 };
@@ -68,8 +68,7 @@ std::unordered_map<double, std::vector<Node>> childrenByParent(WorkArea& stru, c
   for (; !stru.eof(); stru.skip()) {
     if (stru.get(fGenus).num() != genuscd) break;
     if (stru.deleted()) continue;
-    std::string desc = stru.get(fDesc).str();
-    desc.resize(xbase::trimRight(desc).size());
+    std::string desc(xbase::trimRight(stru.table().rawField(stru.record(), fDesc)));
     kids[stru.get(fDad).num()].push_back(
         {stru.get(fSon).num(), std::move(desc), stru.recno(), fSeq >= 0 ? stru.get(fSeq).num() : 0.0});
   }
@@ -91,15 +90,16 @@ void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const std::vector<Adde
   for (const Added& a : added) {
     const Node& n = *a.node;
     rec = blank;
-    t.setValue(rec, fLevel, Value::text(std::string(1, static_cast<char>('0' + a.level))));
-    t.setValue(rec, fSeq1, Value::number(a.p1));
-    t.setValue(rec, fSeq2, Value::number(a.p2));
-    t.setValue(rec, fSeq3, Value::number(a.p3));
-    t.setValue(rec, fDesc, Value::text(n.divdesc));
-    t.setValue(rec, fRec, Value::number(n.recno));
-    t.setValue(rec, fDad, Value::number(a.dadcd));
-    t.setValue(rec, fSon, Value::number(n.soncd));
-    t.setValue(rec, fSeq, Value::number(n.seq));
+    const char level = static_cast<char>('0' + a.level);
+    t.setStoredText(rec, fLevel, std::string_view(&level, 1));
+    t.setNumber(rec, fSeq1, a.p1);
+    t.setNumber(rec, fSeq2, a.p2);
+    t.setNumber(rec, fSeq3, a.p3);
+    t.setStoredText(rec, fDesc, n.divdesc);  // both tables share the codepage
+    t.setNumber(rec, fRec, n.recno);
+    t.setNumber(rec, fDad, a.dadcd);
+    t.setNumber(rec, fSon, n.soncd);
+    t.setNumber(rec, fSeq, n.seq);
     t.appendRecord(rec);
   }
   t.flushAppends();
@@ -166,13 +166,16 @@ std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initn
     const Added& y = added[b];
     return std::tie(x.p1, x.p2, x.p3) < std::tie(y.p1, y.p2, y.p3);
   });
+  const xbase::Codepage& cp = stru.table().codepage();
   std::vector<DivRow> rows;
   rows.reserve(added.size());
   for (size_t i : order) {
     const Added& a = added[i];
     const Node& n = *a.node;
-    rows.push_back({displayText(n.divdesc, a.level), static_cast<double>(n.recno), static_cast<double>(i + 1),
-                    a.dadcd, n.soncd, n.seq, a.level, n.divdesc});
+    std::string desc = cp.toUtf8(n.divdesc);
+    std::string display = displayText(desc, a.level);
+    rows.push_back({std::move(display), static_cast<double>(n.recno), static_cast<double>(i + 1), a.dadcd, n.soncd,
+                    n.seq, a.level, std::move(desc)});
   }
   if (rows.empty()) rows.push_back({"None", initno, initno, initno, initno, initno, 0, {}});
   return rows;

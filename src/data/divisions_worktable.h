@@ -1,5 +1,5 @@
 // Working tables of the divisions screen (`tempdivs`, `workfile`): made
-// fresh in the session's temporary folder on every use, in the codepage of
+// in the session's temporary folder, emptied for every use, in the codepage of
 // the table their texts come from, and gone when closed.
 #pragma once
 
@@ -16,8 +16,9 @@ class WorkArea;
 
 namespace data {
 
-// Closes a working table of that alias, then creates it anew with a
-// structural index (no tags yet), open under `alias`.
+// The working table `alias`, empty, with a structural index and no tags,
+// open under `alias`. One left open by an earlier use with the same layout
+// is emptied in place; any other is closed and the table created anew.
 xbase::WorkArea& recreateWorkingTable(xbase::DataSession& s, const std::string& alias,
                                       const std::vector<xbase::FieldSpec>& fields, uint8_t codepageMark);
 

@@ -70,12 +70,27 @@ int RecordContext::fieldNumber(std::string_view name) const {
   return i;
 }
 
-Value RecordContext::field(std::string_view alias, std::string_view name) const {
+const FieldDef& RecordContext::fieldDef(std::string_view alias, std::string_view name, int& i) const {
   if (!alias.empty() && !iequals(alias, alias_))
     throw Error(kAliasNotFound, "alias " + std::string(alias) + " is not this table", t_.name());
-  int i = fieldNumber(name);
+  i = fieldNumber(name);
   if (i < 0) throw Error(kFieldNotFound, "field " + std::string(name) + " does not exist", t_.name());
-  const FieldDef& f = t_.field(i);
+  return t_.field(i);
+}
+
+bool RecordContext::storedNumber(std::string_view alias, std::string_view name, std::string_view& text,
+                                 int& decimals) const {
+  int i;
+  const FieldDef& f = fieldDef(alias, name, i);
+  if ((f.type != 'N' && f.type != 'F') || (f.nullBit >= 0 && t_.isNull(*rec_, i))) return false;
+  text = t_.rawField(*rec_, i);
+  decimals = f.decimals;
+  return true;
+}
+
+Value RecordContext::field(std::string_view alias, std::string_view name) const {
+  int i;
+  const FieldDef& f = fieldDef(alias, name, i);
   if (f.type == 'C') return Value::text(std::string(t_.rawField(*rec_, i)));
   Value v = t_.getValue(*rec_, i);
   if (v.isNull()) return emptyValue(f);
@@ -333,6 +348,14 @@ bool StructuralIndex::Impl::computeKey(const CdxTag& t, RecordContext& c, uint32
   requireKeys(t);
   c.set(recno, rec);
   if (t.hasFilter && !t.filter.test(c)) return false;
+  if (t.info.keyType == 'C' && t.key.textOnly()) {
+    // Built in place; null counts as empty text, and the key is padded or
+    // cut to its length as encodeKey() does.
+    key.clear();
+    if (!t.key.appendText(c, key)) key.clear();
+    key.resize(static_cast<size_t>(t.info.keyLength), ' ');
+    return true;
+  }
   Value v = t.key.evaluate(c);
   if (v.isNull()) v = t.info.keyType == 'C' ? Value::text({}) : Value::number(0);
   if (!encodeKey(v, t.info.keyType, t.info.keyLength, key))
@@ -521,6 +544,7 @@ void StructuralIndex::createTag(const std::string& name, const std::string& expr
 
 void StructuralIndex::deleteTag(std::string_view name) { impl_->deleteTag(name); }
 void StructuralIndex::reindex() { impl_->reindex(); }
+void StructuralIndex::deleteAllTags() { impl_->deleteAllTags(); }
 bool StructuralIndex::check(std::vector<std::string>& report) { return impl_->check(report); }
 
 void StructuralIndex::checkWritable(const Table&) {

@@ -95,6 +95,8 @@ class StructuralIndex : public IndexMaintainer {
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
                  TagOptions options);
   void deleteTag(std::string_view name);
+  // DELETE TAG ALL: the file rewritten with no tags.
+  void deleteAllTags();
   // Rebuilds every tag, rewriting the file compactly.
   void reindex();
 

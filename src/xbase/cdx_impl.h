@@ -27,6 +27,8 @@ class RecordContext : public ExprContext {
     rec_ = &rec;
   }
   Value field(std::string_view alias, std::string_view name) const override;
+  bool storedNumber(std::string_view alias, std::string_view name, std::string_view& text,
+                    int& decimals) const override;
   bool deleted() const override { return Table::isDeleted(*rec_); }
   uint32_t recno() const override { return recno_; }
   const Codepage& codepage() const override { return t_.codepage(); }
@@ -35,6 +37,8 @@ class RecordContext : public ExprContext {
   // The field of that name (-1 when none), remembered as the expressions
   // spell it: every key of every record asks again.
   int fieldNumber(std::string_view name) const;
+  // The field `alias`.`name` names; throws xbase::Error 13 or 12.
+  const FieldDef& fieldDef(std::string_view alias, std::string_view name, int& index) const;
 
   const Table& t_;
   std::string alias_;
@@ -182,6 +186,10 @@ struct StructuralIndex::Impl {
                  TagOptions options);
   void deleteTag(std::string_view name);
   void reindex();
+  void deleteAllTags();
+  // Rewrites the file compactly from the start, with every tag rebuilt
+  // from the records, or with none.
+  void rebuild(bool keepTags);
   bool check(std::vector<std::string>& report);
 };
 

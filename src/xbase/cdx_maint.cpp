@@ -284,16 +284,22 @@ void StructuralIndex::Impl::deleteTag(std::string_view rawName) {
   }); });
 }
 
-void StructuralIndex::Impl::reindex() {
+void StructuralIndex::Impl::reindex() { rebuild(true); }
+
+void StructuralIndex::Impl::deleteAllTags() { rebuild(false); }
+
+void StructuralIndex::Impl::rebuild(bool keepTags) {
   requireExclusive();
-  read([&] {
-    for (const CdxTag& t : tags)
-      if (!t.gone) requireWritable(t);
-  });
+  if (keepTags) {
+    read([&] {
+      for (const CdxTag& t : tags)
+        if (!t.gone) requireWritable(t);
+    });
+  }
   std::vector<size_t> live;
   std::vector<Entries> entries;
   for (size_t i = 0; i < tags.size(); ++i) {
-    if (tags[i].gone) continue;
+    if (tags[i].gone || !keepTags) continue;
     live.push_back(i);
     entries.push_back(collectEntries(tags[i]));
   }
@@ -326,7 +332,10 @@ void StructuralIndex::Impl::reindex() {
     store.setFileHeaderBytes(fh);
     store.setDirectoryRoot(dirRoot);
   }); });
-  std::erase_if(tags, [](const CdxTag& t) { return t.gone; });
+  if (keepTags)
+    std::erase_if(tags, [](const CdxTag& t) { return t.gone; });
+  else
+    tags.clear();
 }
 
 }  // namespace xbase

@@ -9,6 +9,16 @@
 
 namespace xbase {
 
+namespace {
+
+Error faultError(const std::string& expression, const expr::Fault& f) {
+  std::string msg = std::string(f.message) + " in expression \"" + expression + "\"";
+  if (f.what && *f.what) msg += std::string(" (") + f.what + ")";
+  return Error(f.code, msg);
+}
+
+}  // namespace
+
 Expression::Expression() = default;
 Expression::~Expression() = default;
 Expression::Expression(Expression&&) noexcept = default;
@@ -28,9 +38,20 @@ Value Expression::evaluate(const ExprContext& ctx) const {
   try {
     return root_->eval(ctx);
   } catch (const expr::Fault& f) {
-    std::string msg = std::string(f.message) + " in expression \"" + text_ + "\"";
-    if (f.what && *f.what) msg += std::string(" (") + f.what + ")";
-    throw Error(f.code, msg);
+    throw faultError(text_, f);
+  }
+}
+
+
+
+bool Expression::textOnly() const { return root_ && root_->textOnly(); }
+
+bool Expression::appendText(const ExprContext& ctx, std::string& out) const {
+  if (!root_) return false;
+  try {
+    return root_->appendText(ctx, out, "");
+  } catch (const expr::Fault& f) {
+    throw faultError(text_, f);
   }
 }
 

@@ -25,6 +25,15 @@ class ExprContext {
   // `alias` is empty when the name is unqualified. Throws xbase::Error 12
   // when there is no such field.
   virtual Value field(std::string_view alias, std::string_view name) const = 0;
+  // The stored text and decimals of numeric field `name` (types N and F)
+  // of the current record, when it is not null; false when the field is of
+  // another type or the context does not keep stored text. STR() of such a
+  // field copies the stored digits when they are written as it writes them.
+  virtual bool storedNumber(std::string_view alias, std::string_view name, std::string_view& text,
+                            int& decimals) const {
+    (void)alias, (void)name, (void)text, (void)decimals;
+    return false;
+  }
   virtual bool deleted() const = 0;
   virtual uint32_t recno() const = 0;
   virtual const Codepage& codepage() const = 0;
@@ -48,6 +57,12 @@ class Expression {
   // constructed: evaluate() then gives null and test() gives true.
   bool empty() const { return !root_; }
   Value evaluate(const ExprContext& ctx) const;
+  // True when the expression always gives text (or null): appendText() then
+  // appends the value to `out` without a Value in between, and gives false
+  // for null (`out` then holds an unspecified tail). Keys built for every
+  // record use it.
+  bool textOnly() const;
+  bool appendText(const ExprContext& ctx, std::string& out) const;
   // Evaluates and requires a logical result (FOR clauses).
   bool test(const ExprContext& ctx) const;
   // Upper-cased names of the fields the expression reads.

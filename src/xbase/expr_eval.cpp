@@ -53,6 +53,9 @@ class FieldNode : public Node {
     out += v.str();
     return true;
   }
+  bool storedNumber(const ExprContext& c, std::string_view& text, int& decimals) const override {
+    return c.storedNumber(alias_, field_, text, decimals);
+  }
   void collectFields(std::vector<std::string>& out) const override {
     if (std::find(out.begin(), out.end(), field_) == out.end()) out.push_back(field_);
   }

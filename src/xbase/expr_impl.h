@@ -68,6 +68,12 @@ struct Expression::Node {
   }
   // The value when the node is a literal.
   virtual const Value* constant() const { return nullptr; }
+  // When the node reads a numeric field: its stored text, as
+  // ExprContext::storedNumber() gives it.
+  virtual bool storedNumber(const ExprContext& c, std::string_view& text, int& decimals) const {
+    (void)c, (void)text, (void)decimals;
+    return false;
+  }
   // True when the node always yields text (or null).
   virtual bool textOnly() const { return false; }
   virtual void collectFields(std::vector<std::string>& out) const {

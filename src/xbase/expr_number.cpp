@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "xbase/expr_impl.h"
+#include "xbase/strings.h"
 
 namespace xbase {
 namespace expr {
@@ -200,11 +201,60 @@ double parseVal(std::string_view s) {
 
 namespace {
 
+// Whether `t` (a stored number without its leading blanks) is exactly what
+// STR() writes for its value with `dec` decimals: an optional minus on a
+// value that is not zero, the integer digits without leading zeros, and
+// `dec` decimals. Up to 15 digits, so that the value read from the text
+// gives the text back.
+bool writtenAsStr(std::string_view t, int dec) {
+  size_t i = 0, n = t.size();
+  bool minus = n > 0 && t[0] == '-';
+  if (minus) ++i;
+  size_t intStart = i;
+  while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+  size_t intDigits = i - intStart;
+  if (intDigits == 0 || (intDigits > 1 && t[intStart] == '0')) return false;
+  size_t digits = intDigits;
+  if (dec > 0) {
+    if (i >= n || t[i] != '.') return false;
+    size_t decStart = ++i;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i - decStart != size_t(dec)) return false;
+    digits += size_t(dec);
+  }
+  if (i != n || digits > 15) return false;
+  return !minus || t.substr(intStart).find_first_not_of("0.") != std::string_view::npos;
+}
+
 // STR() and STRZERO().
 class StrNode : public TextNode {
  public:
-  StrNode(const char* n, std::vector<NodePtr> k, bool zero) : TextNode(n, std::move(k)), zero_(zero) {}
+  StrNode(const char* n, std::vector<NodePtr> k, bool zero) : TextNode(n, std::move(k)), zero_(zero) {
+    // STR( field, len, dec ) with literal sizes may copy the stored digits.
+    auto literal = [&](size_t i, double& out) {
+      if (kids.size() <= i) return true;
+      const Value* v = kids[i]->constant();
+      if (!v || !v->isNumber()) return false;
+      out = v->num();
+      return true;
+    };
+    double len = 10, dec = 0;
+    if (!zero_ && !kids.empty() && literal(1, len) && literal(2, dec)) {
+      fixedLen_ = std::min(toInt(len), 255);
+      fixedDec_ = std::max(toInt(dec), 0);
+    }
+  }
   bool appendText(const ExprContext& c, std::string& out, const char*) const override {
+    std::string_view stored;
+    int storedDec;
+    if (fixedLen_ > 0 && kids[0]->storedNumber(c, stored, storedDec) && storedDec == fixedDec_) {
+      stored = trimLeft(stored);
+      if (stored.size() <= size_t(fixedLen_) && writtenAsStr(stored, fixedDec_)) {
+        out.append(size_t(fixedLen_) - stored.size(), ' ');
+        out.append(stored);
+        return true;
+      }
+    }
     double v, len = 10, dec = 0;
     if (!numArg(*kids[0], c, v, name)) return false;
     if (kids.size() > 1 && !numArg(*kids[1], c, len, name)) return false;
@@ -226,6 +276,8 @@ class StrNode : public TextNode {
 
  private:
   bool zero_;
+  int fixedLen_ = 0;  // the literal length and decimals, when both are literal
+  int fixedDec_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "xbase/fieldcodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -95,44 +96,83 @@ constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1
                              1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // The common case without printf: the value scaled to an integer that a
-// double holds exactly.
-bool formatFast(double v, int width, int decimals, std::string& out) {
+// double holds exactly. Writes `width` bytes at `out`.
+bool formatFast(double v, int width, int decimals, char* out) {
   if (decimals < 0 || decimals > 18) return false;
-  double scaled = std::round(v * kPow10[decimals]);
+  // Whole numbers with no decimals, the commonest case, skip the rounding.
+  double scaled = decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v))
+                      ? v
+                      : std::round(v * kPow10[decimals]);
   if (!(std::fabs(scaled) < 4503599627370496.0)) return false;  // 2^52
   bool negative = scaled < 0;
   uint64_t n = static_cast<uint64_t>(negative ? -scaled : scaled);
-  char digits[40];
-  int len = 0;
+  // Written backwards from the end of the field: digits, then the point
+  // after `decimals` of them, then the sign.
+  char* p = out + width;
+  int digits = 0;
   do {
-    digits[len++] = static_cast<char>('0' + n % 10);
+    if (digits == decimals && decimals > 0) {
+      if (p == out) return false;
+      *--p = '.';
+    }
+    if (p == out) return false;
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
-  } while (n > 0 || len <= decimals);
-  // digits holds the number backwards; at least decimals + 1 of them.
-  char buf[48];
-  int pos = 0;
-  if (negative && len > 0) buf[pos++] = '-';
-  for (int i = len - 1; i >= 0; --i) {
-    buf[pos++] = digits[i];
-    if (i == decimals && decimals > 0) buf[pos++] = '.';
+    ++digits;
+  } while (n > 0 || digits <= decimals);
+  if (negative) {
+    if (p == out) return false;
+    *--p = '-';
   }
-  if (pos > width) return false;
-  out.assign(static_cast<size_t>(width - pos), ' ');
-  out.append(buf, static_cast<size_t>(pos));
+  while (p > out) *--p = ' ';
   return true;
 }
-}  // namespace
 
-bool formatNumber(double v, int width, int decimals, std::string& out) {
-  if (formatFast(v, width, decimals, out)) return true;
+// Writes all `width` bytes at `out`, or nothing when the number does not fit.
+bool formatNumberInto(double v, int width, int decimals, char* out) {
   char buf[400];
+  if (width <= 0 || width > 255) return false;
+  if (formatFast(v, width, decimals, buf)) {
+    std::memcpy(out, buf, static_cast<size_t>(width));
+    return true;
+  }
   double scale = std::pow(10.0, decimals);
   double r = std::round(v * scale) / scale;
   if (r == 0) r = 0;  // no "-0.00"
   int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, r);
   if (n < 0 || n > width) return false;
-  out.assign(buf, static_cast<size_t>(n));
+  std::memcpy(out, buf, static_cast<size_t>(n));
   return true;
+}
+}  // namespace
+
+bool formatNumber(double v, int width, int decimals, std::string& out) {
+  std::string s(static_cast<size_t>(std::max(width, 0)), ' ');
+  if (!formatNumberInto(v, width, decimals, s.data())) return false;
+  out = std::move(s);
+  return true;
+}
+
+void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table) {
+  if (!std::isfinite(v)) throw Error(kNumericOverflow, "field " + f.name + ": the value is not a finite number", table);
+  if (!formatNumberInto(v, f.width, f.decimals, out))
+    throw Error(kNumericOverflow, "field " + f.name + " (" + std::to_string(f.width) + "," + std::to_string(f.decimals) +
+                                      ") cannot hold " + Value::number(v).debugString(), table);
+}
+
+size_t encodeStoredText(const FieldDef& f, std::string_view bytes, char* out, const std::string& table) {
+  bool variable = f.type != 'C';
+  if (bytes.size() > f.width) {
+    // Trailing blanks beyond the width are padding; anything else would be lost.
+    if (variable || !trimRight(bytes.substr(f.width)).empty())
+      throw Error(kValueTooLong, "field " + f.name + " holds " + std::to_string(f.width) + " characters; the value has " +
+                                     std::to_string(bytes.size()), table);
+    bytes = bytes.substr(0, f.width);
+  }
+  char pad = f.type == 'Q' ? '\0' : ' ';
+  std::memcpy(out, bytes.data(), bytes.size());
+  std::memset(out + bytes.size(), pad, f.width - bytes.size());
+  return variable ? bytes.size() : f.width;
 }
 
 void encodeDateTime(int32_t jdn, int32_t ms, char* out8) {
@@ -180,36 +220,14 @@ size_t encodeField(const FieldDef& f, const Value& v, char* out, const Codepage&
     case 'C':
     case 'V':
     case 'Q': {
-      std::string bytes;
-      if (v.isText() && !f.binary() && f.type != 'Q')
-        bytes = cp.fromUtf8(v.str());
-      else if (v.isText() || v.isBinary())
-        bytes = v.str();
-      else
-        mismatch(f, v, table);
-      bool variable = f.type != 'C';
-      if (bytes.size() > f.width) {
-        // Trailing blanks beyond the width are padding; anything else would be lost.
-        if (variable || !trimRight(std::string_view(bytes).substr(f.width)).empty())
-          throw Error(kValueTooLong, "field " + f.name + " holds " + std::to_string(f.width) + " characters; the value has " +
-                                         std::to_string(bytes.size()), table);
-        bytes.resize(f.width);
-      }
-      char pad = f.type == 'Q' ? '\0' : ' ';
-      std::memset(out, pad, f.width);
-      std::memcpy(out, bytes.data(), bytes.size());
-      return variable ? bytes.size() : f.width;
+      if (v.isText() && !f.binary() && f.type != 'Q') return encodeStoredText(f, cp.fromUtf8(v.str()), out, table);
+      if (v.isText() || v.isBinary()) return encodeStoredText(f, v.str(), out, table);
+      mismatch(f, v, table);
     }
     case 'N':
-    case 'F': {
-      double d = numberOf(f, v, table);
-      std::string s;
-      if (!formatNumber(d, f.width, f.decimals, s))
-        throw Error(kNumericOverflow, "field " + f.name + " (" + std::to_string(f.width) + "," +
-                                          std::to_string(f.decimals) + ") cannot hold " + v.debugString(), table);
-      std::memcpy(out, s.data(), f.width);
+    case 'F':
+      encodeNumber(f, numberOf(f, v, table), out, table);
       return f.width;
-    }
     case 'L':
       if (!v.isLogical()) mismatch(f, v, table);
       out[0] = v.boolean() ? 'T' : 'F';

@@ -22,6 +22,13 @@ Value decodeField(const FieldDef& f, std::string_view bytes, size_t varLen, cons
 // used length (less than the width only for a shorter varchar value).
 size_t encodeField(const FieldDef& f, const Value& v, char* out, const Codepage& cp, const std::string& table);
 
+// The commonest encodings without a Value: a number into an N or F field
+// (error 39 when it does not fit), and text already in the table's codepage
+// into a C, V or Q field (error 1732 when it is longer than the field,
+// trailing blanks of a C field aside; returns the used length).
+void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table);
+size_t encodeStoredText(const FieldDef& f, std::string_view bytes, char* out, const std::string& table);
+
 // xBase's text form of a number in a field of `width` with `decimals`;
 // false when it does not fit.
 bool formatNumber(double v, int width, int decimals, std::string& out);

@@ -69,6 +69,15 @@ MemoFile MemoFile::create(const std::filesystem::path& path, uint16_t blockSize)
   return m;
 }
 
+void MemoFile::clear() {
+  if (kind_ != Kind::Fpt) throw Error(kNotSupported, "only FPT memo files are written");
+  uint32_t first = (kFptHeader + blockSize_ - 1) / blockSize_;
+  file_.truncate(static_cast<uint64_t>(first) * blockSize_);
+  uint8_t b[4];
+  putBe32(b, first);
+  file_.writeAt(0, b, 4);
+}
+
 uint32_t MemoFile::nextFreeBlock() const {
   uint8_t h[4];
   file_.readAt(0, h, 4);

@@ -32,6 +32,9 @@ class MemoFile {
   uint32_t write(uint32_t oldBlock, const std::string& data, uint32_t type);
 
   void close() { file_.close(); }
+  // Drops every block (ZAP of the table; FPT only): the file is left as
+  // create() makes it.
+  void clear();
 
   // Lock on the memo header, taken while blocks are allocated.
   static constexpr uint64_t kLockOffset = 0x7FFFFFFE;

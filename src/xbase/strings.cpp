@@ -1,5 +1,8 @@
 #include "xbase/strings.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace xbase {
 
 std::string upper(std::string_view s) {
@@ -28,8 +31,17 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimRight(std::string_view s, char c) {
-  while (!s.empty() && s.back() == c) s.remove_suffix(1);
-  return s;
+  // Fields are mostly padding: eight bytes at a time while they are all `c`.
+  uint64_t all = 0x0101010101010101ULL * static_cast<uint8_t>(c);
+  size_t n = s.size();
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != all) break;
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == c) --n;
+  return s.substr(0, n);
 }
 
 std::string_view trimLeft(std::string_view s, char c) {

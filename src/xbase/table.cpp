@@ -215,10 +215,10 @@ uint32_t Table::recordCount() {
 
 void Table::ensureMapped(uint64_t end) {
   if (end <= file_.mappedSize()) return;
-  // Map with room to grow, so a stream of appends does not remap each time.
+  // The whole file as it is now: a scan then maps once. Nothing beyond the
+  // end is mapped, as touching it would fault.
   uint64_t size = file_.size();
-  uint64_t want = std::min<uint64_t>(size, std::max<uint64_t>(end, file_.mappedSize() * 2));
-  if (want >= end) file_.remap(want);
+  if (size >= end) file_.remap(size);
 }
 
 void Table::readRecord(uint32_t recno, std::string& rec) {
@@ -356,7 +356,26 @@ void Table::setValue(std::string& rec, int field, const Value& v) {
     if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
     return;
   }
-  size_t len = encodeField(f, v, rec.data() + f.offset, *codepage_, name_);
+  markStored(rec, f, encodeField(f, v, rec.data() + f.offset, *codepage_, name_));
+}
+
+void Table::setNumber(std::string& rec, int field, double v) {
+  const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+  if (f.type != 'N' && f.type != 'F') return setValue(rec, field, Value::number(v));
+  encodeNumber(f, v, rec.data() + f.offset, name_);
+  markStored(rec, f, f.width);
+}
+
+void Table::setStoredText(std::string& rec, int field, std::string_view bytes) {
+  const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+  if (f.type != 'C' && f.type != 'V' && f.type != 'Q')
+    return setValue(rec, field, Value::text(codepage_->toUtf8(bytes)));
+  markStored(rec, f, encodeStoredText(f, bytes, rec.data() + f.offset, name_));
+}
+
+// After a value of `len` bytes went into the field: the varchar length and
+// the null flag.
+void Table::markStored(std::string& rec, const FieldDef& f, size_t len) const {
   if (f.varBit >= 0) {
     bool shorter = len < f.width;
     setNullBit(rec, f.varBit, shorter);

@@ -86,6 +86,11 @@ class Table {
   // that does not fit, 1732 a text longer than the field.
   Value getValue(const std::string& rec, int field) const;
   void setValue(std::string& rec, int field, const Value& v);
+  // setValue without a Value for the commonest cases: a number, and text
+  // already in the table's codepage (for C, V and Q fields). Other field
+  // types take the value through setValue.
+  void setNumber(std::string& rec, int field, double v);
+  void setStoredText(std::string& rec, int field, std::string_view bytes);
   // The stored bytes of a field, as an index key sees them.
   std::string_view rawField(const std::string& rec, int field) const;
   bool isNull(const std::string& rec, int field) const;
@@ -143,6 +148,7 @@ class Table {
   uint32_t memoPointer(const std::string& rec, const FieldDef& f) const;
   void setMemoPointer(std::string& rec, const FieldDef& f, uint32_t block) const;
   void setNullBit(std::string& rec, int bit, bool on) const;
+  void markStored(std::string& rec, const FieldDef& f, size_t len) const;
   void blankField(std::string& rec, const FieldDef& f) const;
   bool nullBit(const std::string& rec, int bit) const;
 

@@ -314,6 +314,13 @@ void WorkArea::append(const std::vector<std::pair<std::string, Value>>& values) 
 
 void WorkArea::deleteRecord() { update({}, 1); }
 
+void WorkArea::zap() {
+  table_->truncateRecords(0);
+  if (MemoFile* memo = table_->memoFile()) memo->clear();
+  if (index_) index_->reindex();
+  goTop();
+}
+
 void WorkArea::recall() { update({}, 0); }
 
 bool WorkArea::lockRecord(int timeoutMs) {

@@ -79,6 +79,9 @@ class WorkArea {
   void append(const std::vector<std::pair<std::string, Value>>& values);
   void deleteRecord();
   void recall();
+  // ZAP: removes every record and memo, keeping the tags (emptied). The
+  // table must be open exclusively (error 3 otherwise).
+  void zap();
 
   // Locks on the current record or the whole table.
   bool lockRecord(int timeoutMs = Table::kDefaultLockWaitMs);

@@ -106,6 +106,15 @@ TEST(Filldivs, ListsEachNodeFollowedByItsSubDivisionsInListingOrder) {
   EXPECT_EQ(divs(3, 4).num(), 4);
   EXPECT_EQ(divs(3, 5).num(), 6);
   EXPECT_EQ(divs(3, 6).num(), 1);
+
+  // Built again, the working table holds the list once, in the tag's order.
+  EXPECT_EQ(shown(ss.fill()), kTree);
+  xbase::WorkArea& again = ss.s.area("tempdivs");
+  EXPECT_EQ(again.recCount(), 7u);
+  EXPECT_EQ(again.tagNames(), std::vector<std::string>{"DISPORDER"});
+  std::string walked;
+  for (again.goTop(); !again.eof(); again.skip()) walked += std::string(xbase::trimRight(again.get("divdesc").str())) + " ";
+  EXPECT_EQ(walked, "B B1 B1a B2 B2a A A1 ");
 }
 
 TEST(Filldivs, ANodeAddedUnderAParentComesAfterItsSiblingsSubTrees) {

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "xbase/cdx.h"
 #include "xbase/cdx_key.h"
 #include "xbase/cdx_page.h"
+#include "xbase/datasession.h"
 #include "xbase/error.h"
 #include "testutil.h"
 
@@ -454,6 +456,50 @@ TEST(CdxMaintenance, DeletedTagsFreeTheirPagesForReuseAndReindexCompacts) {
   auto shared = Table::open(dir / "pages.dbf");
   auto six = StructuralIndex::open(dir / "pages.cdx", *shared);
   EXPECT_EQ(errorCode([&] { six->createTag("x", "n", "", {}); }), kFileInUse);
+}
+
+// ZAP empties records, memos and tags in place; DELETE TAG ALL leaves a
+// compact file with no tags. Both stay readable by Perl's XBase.
+TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
+  TempDir dir;
+  {
+    DataSession s;
+    WorkArea& wa = s.createTable(dir / "z.dbf", {{"NAME", 'C', 20}, {"N", 'N', 6}, {"NOTES", 'M'}}, "z", {}, true);
+    wa.index()->createTag("name", "name", "", {});
+    wa.index()->createTag("n", "Str(n, 6)", "", {});
+    for (int i = 0; i < 300; ++i)
+      wa.append({{"NAME", Value::text("name " + std::to_string(i))}, {"N", Value::number(i)},
+                 {"NOTES", Value::text(std::string(200, 'a' + i % 26))}});
+    wa.setOrder("name");
+    wa.zap();
+    EXPECT_EQ(wa.recCount(), 0u);
+    EXPECT_TRUE(wa.eof());
+    EXPECT_EQ(std::filesystem::file_size(dir / "z.fpt"), 512u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "z.dbf"), wa.table().header().headerLength + 1u);
+    ASSERT_EQ(wa.index()->tagCount(), 2);
+    EXPECT_FALSE(wa.index()->first(0).valid);
+    expectSound(*wa.index(), "after zap");
+    for (const char* name : {"carol", "alice", "bob"})
+      wa.append({{"NAME", Value::text(name)}, {"N", Value::number(std::strlen(name))}, {"NOTES", Value::text(name)}});
+    std::string order;
+    for (wa.goTop(); !wa.eof(); wa.skip()) order += wa.get("NAME").str().substr(0, 1);
+    EXPECT_EQ(order, "abc");
+    expectSound(*wa.index(), "after appends");
+    expectPerlAgrees(*wa.index(), dir / "z.cdx");
+
+    wa.setOrder("");
+    wa.index()->deleteAllTags();
+    EXPECT_EQ(wa.index()->tagCount(), 0);
+    expectSound(*wa.index(), "after delete tag all");
+    EXPECT_LE(std::filesystem::file_size(dir / "z.cdx"), 2048u);
+    wa.index()->createTag("n", "n", "", {});
+    expectSound(*wa.index(), "a tag made afresh");
+    expectPerlAgrees(*wa.index(), dir / "z.cdx");
+  }
+  EXPECT_EQ(run("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
+                "for (0 .. $t->last_record) { print join(\",\", $t->get_record($_, \"NAME\", \"NOTES\")), \"\\n\" }' " +
+                (dir / "z.dbf").string()),
+            "0,carol,carol\n0,alice,alice\n0,bob,bob\n");
 }
 
 TEST(CdxMaintenance, ARecordWhoseStoredKeyDiffersFromOursIsRekeyedNotIndexedTwice) {

@@ -18,9 +18,11 @@ namespace xbase {
 namespace {
 
 // A record as a map of upper-case field names; the alias may be empty or "T".
+// Numeric fields may also have stored text, with the field's decimals.
 class MapContext : public ExprContext {
  public:
   std::map<std::string, Value> fields;
+  std::map<std::string, std::pair<std::string, int>> stored;
   bool isDeleted = false;
   uint32_t record = 7;
   const Codepage* cp = &Codepage::fromMark(0x03);
@@ -30,6 +32,14 @@ class MapContext : public ExprContext {
     if ((!alias.empty() && alias != "T") || it == fields.end())
       throw Error(kFieldNotFound, "Variable " + std::string(name) + " is not found");
     return it->second;
+  }
+  bool storedNumber(std::string_view, std::string_view name, std::string_view& text,
+                    int& decimals) const override {
+    auto it = stored.find(std::string(name));
+    if (it == stored.end()) return false;
+    text = it->second.first;
+    decimals = it->second.second;
+    return true;
   }
   bool deleted() const override { return isDeleted; }
   uint32_t recno() const override { return record; }
@@ -290,6 +300,32 @@ TEST(Expr, Str) {
           {"STRZERO(123456, 5)", T("*****")},
       },
       c);
+}
+
+// STR() of a numeric field may copy its stored digits; whatever another
+// engine stored, the result is the one the value itself gives.
+TEST(Expr, StrOfAStoredNumberIsTheStrOfItsValue) {
+  const std::pair<const char*, int> stored[] = {
+      {"  5", 0},          {"005", 0},   {"5  ", 0},        {" -0", 0},        {"-0.00", 2},   {"  .50", 2},
+      {"-0.50", 2},        {"12.50", 2}, {"12.5", 2},       {"1.5", 0},        {"   ", 0},     {"***", 0},
+      {"1e5", 0},          {"+5", 0},    {"- 5", 0},        {"0", 0},          {"-12", 0},     {"99999", 0},
+      {"123456789012345", 0}, {"1234567890123456", 0},      {"12345678901234.5", 1},        {"1,5", 1},
+  };
+  const std::pair<int, int> sizes[] = {{10, 0}, {10, 2}, {3, 0}, {4, 1}, {5, 2}, {16, 0}, {18, 1}};
+  for (const auto& [text, dec] : stored) {
+    MapContext c;
+    c.stored["F"] = {text, dec};
+    std::string t = text;
+    for (char& ch : t)
+      if (ch == ',') ch = '.';
+    c.fields["F"] = N(trim(t).empty() ? 0 : std::strtod(std::string(trim(t)).c_str(), nullptr));
+    if (!std::isfinite(c.fields["F"].num())) c.fields["F"] = N(0);
+    for (const auto& [len, d] : sizes) {
+      std::string sz = std::to_string(len) + ", " + std::to_string(d);
+      SCOPED_TRACE(std::string("'") + text + "' as STR(f, " + sz + ")");
+      EXPECT_EQ(eval("STR(f, " + sz + ")", c).str(), eval("STR(f + 0, " + sz + ")", c).str());
+    }
+  }
 }
 
 TEST(Expr, TextFunctions) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "xbase/codepage.h"
 #include "xbase/error.h"
@@ -81,36 +83,69 @@ TEST(Table, EveryFieldTypeSurvivesAReopen) {
   EXPECT_TRUE(field(*t, 2, "MAYBE").isNull());
 }
 
+// Numbers and stored text go in through setValue or through the setters
+// that take no Value; both write the same bytes and refuse the same values.
 TEST(Table, NumbersAreStoredAsXbaseWritesThem) {
   TempDir dir;
-  auto t = Table::create(dir / "n.dbf", {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}});
-  std::string rec = t->blankRecord();
-  t->setValue(rec, 0, Value::number(12.5));
-  t->setValue(rec, 1, Value::number(-7));
-  EXPECT_EQ(t->rawField(rec, 0), "   12.50");
-  EXPECT_EQ(t->rawField(rec, 1), " -7");
-  t->setValue(rec, 1, Value::number(999));
-  EXPECT_EQ(t->rawField(rec, 1), "999");
-  struct Case { int field; double value; };
-  for (Case c : {Case{1, 1000}, Case{1, -100}, Case{0, 123456.7}, Case{0, 1e300}}) {
-    try {
-      t->setValue(rec, c.field, Value::number(c.value));
-      ADD_FAILURE() << "no error for " << c.value;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.code(), kNumericOverflow) << c.value;
+  auto t = Table::create(dir / "n.dbf", {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}, {"C", 'N', 5, 1, true}, {"I", 'I'}});
+  using Setter = std::function<void(std::string&, int, double)>;
+  const std::pair<const char*, Setter> setters[] = {
+      {"setValue", [&](std::string& r, int f, double v) { t->setValue(r, f, Value::number(v)); }},
+      {"setNumber", [&](std::string& r, int f, double v) { t->setNumber(r, f, v); }},
+  };
+  for (const auto& [how, set] : setters) {
+    SCOPED_TRACE(how);
+    std::string rec = t->blankRecord();
+    t->setValue(rec, 2, Value::null());
+    set(rec, 0, 12.5);
+    set(rec, 1, -7);
+    set(rec, 2, -0.04);
+    set(rec, 3, 41.6);
+    EXPECT_EQ(t->rawField(rec, 0), "   12.50");
+    EXPECT_EQ(t->rawField(rec, 1), " -7");
+    EXPECT_EQ(t->rawField(rec, 2), "  0.0");  // no negative zero
+    EXPECT_FALSE(t->isNull(rec, 2));
+    EXPECT_EQ(t->getValue(rec, 3).num(), 42);
+    set(rec, 1, 999);
+    EXPECT_EQ(t->rawField(rec, 1), "999");
+    set(rec, 0, -9999.99);
+    EXPECT_EQ(t->rawField(rec, 0), "-9999.99");
+    struct Case { int field; double value; };
+    for (Case c : {Case{1, 1000}, Case{1, -100}, Case{0, 123456.7}, Case{0, -10000}, Case{0, 1e300}, Case{0, NAN},
+                   Case{3, 3e9}}) {
+      try {
+        set(rec, c.field, c.value);
+        ADD_FAILURE() << "no error for " << c.value;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kNumericOverflow) << c.value;
+      }
     }
+    EXPECT_EQ(t->rawField(rec, 1), "999");  // a refused value leaves the field as it was
+    EXPECT_EQ(t->rawField(rec, 0), "-9999.99");
   }
-  EXPECT_EQ(t->rawField(rec, 1), "999");  // a refused value leaves the field as it was
 }
 
 TEST(Table, RefusesValuesThatWouldBeLost) {
   TempDir dir;
-  auto t = Table::create(dir / "c.dbf", {{"NAME", 'C', 4}, {"D", 'D'}, {"I", 'I'}});
+  auto t = Table::create(dir / "c.dbf", {{"NAME", 'C', 4}, {"D", 'D'}, {"I", 'I'}, {"V", 'V', 4}});
+  using Setter = std::function<void(std::string&, int, const std::string&)>;
+  const std::pair<const char*, Setter> setters[] = {
+      {"setValue", [&](std::string& r, int f, const std::string& v) { t->setValue(r, f, Value::text(v)); }},
+      {"setStoredText", [&](std::string& r, int f, const std::string& v) { t->setStoredText(r, f, v); }},
+  };
+  for (const auto& [how, set] : setters) {
+    SCOPED_TRACE(how);
+    std::string rec = t->blankRecord();
+    set(rec, 0, "abcd    ");  // trailing blanks are padding
+    EXPECT_EQ(t->rawField(rec, 0), "abcd");
+    set(rec, 3, "ab");
+    EXPECT_EQ(t->getValue(rec, 3).str(), "ab");
+    EXPECT_THROW(set(rec, 0, "abcde"), Error);
+    EXPECT_THROW(set(rec, 3, "abcd "), Error);  // a varchar keeps its blanks, so they do not fit
+    EXPECT_THROW(set(rec, 1, "20200101"), Error);
+    EXPECT_EQ(t->rawField(rec, 0), "abcd");
+  }
   std::string rec = t->blankRecord();
-  t->setValue(rec, 0, Value::text("abcd    "));  // trailing blanks are padding
-  EXPECT_EQ(t->rawField(rec, 0), "abcd");
-  EXPECT_THROW(t->setValue(rec, 0, Value::text("abcde")), Error);
-  EXPECT_THROW(t->setValue(rec, 1, Value::text("20200101")), Error);
   EXPECT_THROW(t->setValue(rec, 2, Value::number(3e9)), Error);
   EXPECT_THROW(t->setValue(rec, 2, Value::null()), Error);  // not nullable
 }
@@ -315,4 +350,19 @@ TEST(TextComparison, PrefixByDefaultExactOnRequest) {
     EXPECT_EQ(textEquals(c.l, c.r, false), c.prefix) << c.l << "|" << c.r;
     EXPECT_EQ(textEquals(c.l, c.r, true), c.exact) << c.l << "|" << c.r;
   }
+}
+
+// Trimming works a word at a time over padding; every length and position
+// around the word size gives the same as a byte loop.
+TEST(Strings, TrimRightAtEveryLengthAroundTheWordSize) {
+  for (size_t text = 0; text <= 10; ++text) {
+    for (size_t pad = 0; pad <= 19; ++pad) {
+      std::string s = std::string(text, 'x') + std::string(pad, ' ');
+      if (text > 2) s[text / 2] = ' ';  // an inner blank stays
+      SCOPED_TRACE(std::to_string(text) + "+" + std::to_string(pad));
+      EXPECT_EQ(trimRight(s), s.substr(0, text));
+      EXPECT_EQ(trimRight(std::string(pad, '0') , '0'), "");
+    }
+  }
+  EXPECT_EQ(trimRight(std::string_view("ab\0\0\0\0\0\0\0\0\0", 11), '\0'), "ab");
 }
