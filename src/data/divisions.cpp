@@ -1,8 +1,9 @@
 #include "data/divisions.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "data/divisions_worktable.h"
 #include "data/place.h"
@@ -20,12 +21,36 @@ using xbase::WorkArea;
 
 std::string numKey(double n) { return xbase::xbaseStr(n, 10, 0); }
 
-// A live node of the genus as the scan meets it.
+// A live node of the genus as the scan meets it. Its description is
+// stored bytes (the table's codepage) without trailing blanks, kept in the
+// scan's text buffer.
 struct Node {
+  double dadcd;
   double soncd;
-  std::string divdesc;  // as stored (in the table's codepage), without trailing blanks
-  uint32_t recno;
   double seq;
+  uint32_t recno;
+  uint32_t descAt, descLen;
+};
+
+// The live nodes of the genus, grouped by parent and each group in listing
+// order, with the texts they point into.
+struct Scan {
+  std::vector<Node> nodes;
+  std::string texts;
+  struct Group {
+    double dadcd;
+    size_t begin, end;
+  };
+  std::vector<Group> groups;  // by parent code
+
+  std::string_view desc(const Node& n) const { return std::string_view(texts).substr(n.descAt, n.descLen); }
+  // The children of `dad`, in listing order; empty when it has none.
+  std::span<const Node> childrenOf(double dad) const {
+    auto it = std::lower_bound(groups.begin(), groups.end(), dad,
+                               [](const Group& g, double d) { return g.dadcd < d; });
+    if (it == groups.end() || it->dadcd != dad) return {};
+    return std::span<const Node>(nodes).subspan(it->begin, it->end - it->begin);
+  }
 };
 
 // A node as it is added to `tempdivs`: its level, its positions and its
@@ -54,31 +79,41 @@ std::vector<xbase::FieldSpec> tempdivsFields(WorkArea& stru, size_t rows) {
           {"seq", 'N', seq}};
 }
 
-// The live nodes of the genus grouped by parent, each group in listing
-// order: one pass over the genus in `tag` order, whose key puts the
-// children of a parent together and in listing order, as a look-up of each
-// parent in turn would find them.
-std::unordered_map<double, std::vector<Node>> childrenByParent(WorkArea& stru, const char* tag, bool hasSeq,
-                                                               double genuscd) {
-  std::unordered_map<double, std::vector<Node>> kids;
+// One pass over the genus in `tag` order, whose key puts the children of a
+// parent together and in listing order, as a look-up of each parent in turn
+// would find them.
+Scan scanGenus(WorkArea& stru, const char* tag, bool hasSeq, double genuscd) {
+  Scan scan;
   const int fGenus = stru.fieldIndex("genuscd"), fDad = stru.fieldIndex("dadcd"), fSon = stru.fieldIndex("soncd"),
             fDesc = stru.fieldIndex("divdesc"), fSeq = hasSeq ? stru.fieldIndex("seq") : -1;
+  const xbase::Table& t = stru.table();
   stru.setOrder(tag);
   stru.seekKeyBytes(numKey(genuscd));
   for (; !stru.eof(); stru.skip()) {
     if (stru.get(fGenus).num() != genuscd) break;
     if (stru.deleted()) continue;
-    std::string desc(xbase::trimRight(stru.table().rawField(stru.record(), fDesc)));
-    kids[stru.get(fDad).num()].push_back(
-        {stru.get(fSon).num(), std::move(desc), stru.recno(), fSeq >= 0 ? stru.get(fSeq).num() : 0.0});
+    std::string_view desc = xbase::trimRight(t.rawField(stru.record(), fDesc));
+    scan.nodes.push_back({stru.get(fDad).num(), stru.get(fSon).num(), fSeq >= 0 ? stru.get(fSeq).num() : 0.0,
+                          stru.recno(), static_cast<uint32_t>(scan.texts.size()), static_cast<uint32_t>(desc.size())});
+    scan.texts += desc;
   }
-  return kids;
+  // The key orders parents by their codes' text; grouped by the codes'
+  // values (a stable sort keeps each group's listing order).
+  auto byParent = [](const Node& a, const Node& b) { return a.dadcd < b.dadcd; };
+  if (!std::is_sorted(scan.nodes.begin(), scan.nodes.end(), byParent))
+    std::stable_sort(scan.nodes.begin(), scan.nodes.end(), byParent);
+  for (size_t i = 0; i < scan.nodes.size(); ++i) {
+    if (scan.groups.empty() || scan.groups.back().dadcd != scan.nodes[i].dadcd)
+      scan.groups.push_back({scan.nodes[i].dadcd, i, i});
+    scan.groups.back().end = i + 1;
+  }
+  return scan;
 }
 
 // Re-creates `tempdivs` holding `added` in that order, with its tag. The
 // table is this session's alone, so its appends go to the file together;
 // the tag is built once the rows are all there.
-void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const std::vector<Added>& added) {
+void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const Scan& scan, const std::vector<Added>& added) {
   WorkArea& tmp = recreateWorkingTable(s, "tempdivs", tempdivsFields(stru, added.size()),
                                        stru.table().codepage().mark());
   xbase::Table& t = tmp.table();
@@ -95,7 +130,7 @@ void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const std::vector<Adde
     t.setNumber(rec, fSeq1, a.p1);
     t.setNumber(rec, fSeq2, a.p2);
     t.setNumber(rec, fSeq3, a.p3);
-    t.setStoredText(rec, fDesc, n.divdesc);  // both tables share the codepage
+    t.setStoredText(rec, fDesc, scan.desc(n));  // both tables share the codepage
     t.setNumber(rec, fRec, n.recno);
     t.setNumber(rec, fDad, a.dadcd);
     t.setNumber(rec, fSon, n.soncd);
@@ -111,8 +146,13 @@ void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const std::vector<Adde
 }  // namespace
 
 std::string displayText(const std::string& divdesc, int level) {
-  std::string indent(level == 2 ? 5 : level == 3 ? 10 : 0, ' ');
-  return indent + std::string(xbase::trimRight(divdesc));
+  std::string_view desc = xbase::trimRight(divdesc);
+  size_t indent = level == 2 ? 5 : level == 3 ? 10 : 0;
+  std::string out;
+  out.reserve(indent + desc.size());
+  out.append(indent, ' ');
+  out.append(desc);
+  return out;
 }
 
 std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initno) {
@@ -120,48 +160,34 @@ std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initn
   KeepPlace keep(stru);
   bool hasSeq = stru.hasField("seq");
   const char* tag = hasSeq ? "gcxdadxseq" : "gcxdadxde";
-
-  std::unordered_map<double, std::vector<Node>> kids = childrenByParent(stru, tag, hasSeq, genuscd);
-  auto childrenOf = [&](double dad) -> std::vector<Node>* {
-    auto it = kids.find(dad);
-    return it == kids.end() ? nullptr : &it->second;
-  };
+  const Scan scan = scanGenus(stru, tag, hasSeq, genuscd);
 
   std::vector<Added> added;
-  std::vector<Node>* tops = childrenOf(0);
-  if (tops) {
-    for (size_t i = 0; i < tops->size(); ++i) {
-      const Node& n = (*tops)[i];
-      added.push_back({&n, 1, double(i + 1), 0, 0, 0});
-    }
-    for (size_t i = 0; i < tops->size(); ++i) {
-      double top = (*tops)[i].soncd;
-      std::vector<Node>* mids = top == 0 ? nullptr : childrenOf(top);  // code 0 would be the top level again
-      if (!mids) continue;
-      for (size_t j = 0; j < mids->size(); ++j) {
-        const Node& n = (*mids)[j];
-        added.push_back({&n, 2, double(i + 1), double(j + 1), 0, top});
-      }
-      for (size_t j = 0; j < mids->size(); ++j) {
-        double mid = (*mids)[j].soncd;
-        std::vector<Node>* lows = mid == 0 ? nullptr : childrenOf(mid);
-        if (!lows) continue;
-        for (size_t k = 0; k < lows->size(); ++k) {
-          const Node& n = (*lows)[k];
-          added.push_back({&n, 3, double(i + 1), double(j + 1), double(k + 1), mid});
-        }
-      }
+  added.reserve(scan.nodes.size());
+  std::span<const Node> tops = scan.childrenOf(0);
+  for (size_t i = 0; i < tops.size(); ++i) added.push_back({&tops[i], 1, double(i + 1), 0, 0, 0});
+  for (size_t i = 0; i < tops.size(); ++i) {
+    double top = tops[i].soncd;
+    if (top == 0) continue;  // code 0 would be the top level again
+    std::span<const Node> mids = scan.childrenOf(top);
+    for (size_t j = 0; j < mids.size(); ++j) added.push_back({&mids[j], 2, double(i + 1), double(j + 1), 0, top});
+    for (size_t j = 0; j < mids.size(); ++j) {
+      double mid = mids[j].soncd;
+      if (mid == 0) continue;
+      std::span<const Node> lows = scan.childrenOf(mid);
+      for (size_t k = 0; k < lows.size(); ++k)
+        added.push_back({&lows[k], 3, double(i + 1), double(j + 1), double(k + 1), mid});
     }
   }
 
-  writeTempdivs(s, stru, added);
+  writeTempdivs(s, stru, scan, added);
 
   // The display order is the order of `disporder`: every key is unique, so
   // sorting the rows as added by their positions gives the tag's order
   // without reading the table back.
-  std::vector<size_t> order(added.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+  std::vector<uint32_t> order(added.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     const Added& x = added[a];
     const Added& y = added[b];
     return std::tie(x.p1, x.p2, x.p3) < std::tie(y.p1, y.p2, y.p3);
@@ -169,13 +195,18 @@ std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initn
   const xbase::Codepage& cp = stru.table().codepage();
   std::vector<DivRow> rows;
   rows.reserve(added.size());
-  for (size_t i : order) {
+  for (uint32_t i : order) {
     const Added& a = added[i];
     const Node& n = *a.node;
-    std::string desc = cp.toUtf8(n.divdesc);
-    std::string display = displayText(desc, a.level);
-    rows.push_back({std::move(display), static_cast<double>(n.recno), static_cast<double>(i + 1), a.dadcd, n.soncd,
-                    n.seq, a.level, std::move(desc)});
+    DivRow& r = rows.emplace_back();
+    r.divdesc = cp.toUtf8(scan.desc(n));
+    r.display = displayText(r.divdesc, a.level);
+    r.recnum = n.recno;
+    r.row = i + 1;
+    r.dadcd = a.dadcd;
+    r.soncd = n.soncd;
+    r.seq = n.seq;
+    r.level = a.level;
   }
   if (rows.empty()) rows.push_back({"None", initno, initno, initno, initno, initno, 0, {}});
   return rows;

@@ -70,32 +70,33 @@ int RecordContext::fieldNumber(std::string_view name) const {
   return i;
 }
 
-const FieldDef& RecordContext::fieldDef(std::string_view alias, std::string_view name, int& i) const {
+int RecordContext::fieldSlot(std::string_view alias, std::string_view name) const {
   if (!alias.empty() && !iequals(alias, alias_))
     throw Error(kAliasNotFound, "alias " + std::string(alias) + " is not this table", t_.name());
-  i = fieldNumber(name);
+  int i = fieldNumber(name);
   if (i < 0) throw Error(kFieldNotFound, "field " + std::string(name) + " does not exist", t_.name());
-  return t_.field(i);
+  return i;
 }
 
-bool RecordContext::storedNumber(std::string_view alias, std::string_view name, std::string_view& text,
-                                 int& decimals) const {
-  int i;
-  const FieldDef& f = fieldDef(alias, name, i);
-  if ((f.type != 'N' && f.type != 'F') || (f.nullBit >= 0 && t_.isNull(*rec_, i))) return false;
-  text = t_.rawField(*rec_, i);
+bool RecordContext::storedNumberAt(int slot, std::string_view& text, int& decimals) const {
+  const FieldDef& f = t_.field(slot);
+  if ((f.type != 'N' && f.type != 'F') || (f.nullBit >= 0 && t_.isNull(*rec_, slot))) return false;
+  text = t_.rawField(*rec_, slot);
   decimals = f.decimals;
   return true;
 }
 
-Value RecordContext::field(std::string_view alias, std::string_view name) const {
-  int i;
-  const FieldDef& f = fieldDef(alias, name, i);
-  if (f.type == 'C') return Value::text(std::string(t_.rawField(*rec_, i)));
-  Value v = t_.getValue(*rec_, i);
+Value RecordContext::fieldAt(int slot) const {
+  const FieldDef& f = t_.field(slot);
+  if (f.type == 'C') return Value::text(std::string(t_.rawField(*rec_, slot)));
+  Value v = t_.getValue(*rec_, slot);
   if (v.isNull()) return emptyValue(f);
   if (v.isText()) return Value::text(t_.codepage().fromUtf8(v.str()));
   return v;
+}
+
+Value RecordContext::field(std::string_view alias, std::string_view name) const {
+  return fieldAt(fieldSlot(alias, name));
 }
 
 void encodeFileHeader(uint32_t root, uint8_t* out) {
@@ -549,6 +550,7 @@ bool StructuralIndex::check(std::vector<std::string>& report) { return impl_->ch
 
 void StructuralIndex::checkWritable(const Table&) {
   if (impl_->readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", impl_->fileName());
+  if (impl_->tagless()) return;
   impl_->read([&] {
     // Every tag that cannot be kept current is named.
     std::string why;
@@ -565,12 +567,12 @@ void StructuralIndex::checkWritable(const Table&) {
 }
 
 void StructuralIndex::recordAppended(const Table&, uint32_t recno, const std::string& rec) {
-  impl_->appended(recno, rec);
+  if (!impl_->tagless()) impl_->appended(recno, rec);
 }
 
 void StructuralIndex::recordChanged(const Table&, uint32_t recno, const std::string& oldRec,
                                     const std::string& newRec) {
-  impl_->changed(recno, oldRec, newRec);
+  if (!impl_->tagless()) impl_->changed(recno, oldRec, newRec);
 }
 
 }  // namespace xbase

@@ -3,6 +3,8 @@
 // cdx_check.cpp (verification).
 #pragma once
 
+#include <algorithm>
+
 #include <deque>
 #include <string>
 #include <type_traits>
@@ -21,14 +23,16 @@ namespace xbase {
 // is built from the stored bytes.
 class RecordContext : public ExprContext {
  public:
-  RecordContext(const Table& t, std::string alias) : t_(t), alias_(std::move(alias)) {}
+  RecordContext(const Table& t, std::string alias) : t_(t), alias_(std::move(alias)), layout_(newLayoutId()) {}
   void set(uint32_t recno, const std::string& rec) {
     recno_ = recno;
     rec_ = &rec;
   }
   Value field(std::string_view alias, std::string_view name) const override;
-  bool storedNumber(std::string_view alias, std::string_view name, std::string_view& text,
-                    int& decimals) const override;
+  uint64_t layoutId() const override { return layout_; }
+  int fieldSlot(std::string_view alias, std::string_view name) const override;
+  Value fieldAt(int slot) const override;
+  bool storedNumberAt(int slot, std::string_view& text, int& decimals) const override;
   bool deleted() const override { return Table::isDeleted(*rec_); }
   uint32_t recno() const override { return recno_; }
   const Codepage& codepage() const override { return t_.codepage(); }
@@ -37,13 +41,12 @@ class RecordContext : public ExprContext {
   // The field of that name (-1 when none), remembered as the expressions
   // spell it: every key of every record asks again.
   int fieldNumber(std::string_view name) const;
-  // The field `alias`.`name` names; throws xbase::Error 13 or 12.
-  const FieldDef& fieldDef(std::string_view alias, std::string_view name, int& index) const;
 
   const Table& t_;
   std::string alias_;
   uint32_t recno_ = 0;
   const std::string* rec_ = nullptr;
+  uint64_t layout_;
   mutable std::vector<std::pair<std::string, int>> known_;
 };
 
@@ -180,6 +183,11 @@ struct StructuralIndex::Impl {
     store.setWriteBack(wb);
   }
 
+  // No tags to keep current: none here, and none can come from another
+  // program because the table is ours alone.
+  bool tagless() const {
+    return table.exclusive() && std::all_of(tags.begin(), tags.end(), [](const CdxTag& t) { return t.gone; });
+  }
   void appended(uint32_t recno, const std::string& rec);
   void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec);
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,

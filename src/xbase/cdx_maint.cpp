@@ -156,10 +156,11 @@ StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTa
   }
   std::vector<uint32_t> order(recnos.size());
   std::iota(order.begin(), order.end(), 0u);
-  // Records come in ascending order, so a stable sort on the key alone
-  // orders equal keys by record number.
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return std::memcmp(keys.data() + a * kl, keys.data() + b * kl, kl) < 0;
+  // Equal keys in record order; records come in ascending order, so the
+  // position breaks ties.
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    int c = std::memcmp(keys.data() + a * kl, keys.data() + b * kl, kl);
+    return c < 0 || (c == 0 && a < b);
   });
   Entries out;
   out.keys.reserve(keys.size());

@@ -3,6 +3,8 @@
 // in expr_impl.h.
 #include "xbase/expr.h"
 
+#include <atomic>
+
 #include "xbase/error.h"
 #include "xbase/expr_impl.h"
 #include "xbase/strings.h"
@@ -18,6 +20,11 @@ Error faultError(const std::string& expression, const expr::Fault& f) {
 }
 
 }  // namespace
+
+uint64_t ExprContext::newLayoutId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Expression::Expression() = default;
 Expression::~Expression() = default;

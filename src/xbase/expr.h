@@ -25,15 +25,29 @@ class ExprContext {
   // `alias` is empty when the name is unqualified. Throws xbase::Error 12
   // when there is no such field.
   virtual Value field(std::string_view alias, std::string_view name) const = 0;
-  // The stored text and decimals of numeric field `name` (types N and F)
-  // of the current record, when it is not null; false when the field is of
-  // another type or the context does not keep stored text. STR() of such a
-  // field copies the stored digits when they are written as it writes them.
-  virtual bool storedNumber(std::string_view alias, std::string_view name, std::string_view& text,
-                            int& decimals) const {
-    (void)alias, (void)name, (void)text, (void)decimals;
+  // Fields by slot, for contexts whose records keep one layout: fieldSlot()
+  // resolves a name once (throwing as field() does), and the slot stands
+  // for it in every later call to a context with the same layoutId(). A
+  // layoutId() of 0 means the context has no slots; ids are never reused.
+  virtual uint64_t layoutId() const { return 0; }
+  virtual int fieldSlot(std::string_view alias, std::string_view name) const {
+    (void)alias, (void)name;
+    return -1;
+  }
+  virtual Value fieldAt(int slot) const {
+    (void)slot;
+    return Value::null();
+  }
+  // The stored text and decimals of the numeric field (types N and F) in
+  // `slot`, when it is not null; false when the field is of another type.
+  // STR() of such a field copies the stored digits when they are written
+  // as it writes them.
+  virtual bool storedNumberAt(int slot, std::string_view& text, int& decimals) const {
+    (void)slot, (void)text, (void)decimals;
     return false;
   }
+  // A fresh layout id.
+  static uint64_t newLayoutId();
   virtual bool deleted() const = 0;
   virtual uint32_t recno() const = 0;
   virtual const Codepage& codepage() const = 0;

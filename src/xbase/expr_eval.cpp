@@ -45,23 +45,42 @@ class FieldNode : public Node {
   FieldNode(std::string alias, std::string field) : Node(""), alias_(std::move(alias)), field_(std::move(field)) {
     name = field_.c_str();  // the node is never moved, so the pointer stays valid
   }
-  Value eval(const ExprContext& c) const override { return c.field(alias_, field_); }
+  Value eval(const ExprContext& c) const override {
+    int s = slot(c);
+    return s >= 0 ? c.fieldAt(s) : c.field(alias_, field_);
+  }
   bool appendText(const ExprContext& c, std::string& out, const char* op) const override {
-    Value v = c.field(alias_, field_);
+    Value v = eval(c);
     if (v.isNull()) return false;
     if (!isStr(v)) mismatch(op);
     out += v.str();
     return true;
   }
   bool storedNumber(const ExprContext& c, std::string_view& text, int& decimals) const override {
-    return c.storedNumber(alias_, field_, text, decimals);
+    int s = slot(c);
+    return s >= 0 && c.storedNumberAt(s, text, decimals);
   }
   void collectFields(std::vector<std::string>& out) const override {
     if (std::find(out.begin(), out.end(), field_) == out.end()) out.push_back(field_);
   }
 
  private:
+  // The field's slot in contexts of c's layout, resolved once per layout;
+  // -1 when the context has no slots. Layout and slot are kept together
+  // in one word, so that nodes shared between threads stay consistent.
+  int slot(const ExprContext& c) const {
+    uint64_t id = c.layoutId();
+    if (id == 0) return -1;
+    uint64_t b = bound_.load(std::memory_order_relaxed);
+    if ((b >> 16) == id) return static_cast<int>(b & 0xFFFF);
+    int s = c.fieldSlot(alias_, field_);
+    if (s < 0 || s > 0xFFFF) return -1;
+    bound_.store((id << 16) | static_cast<uint64_t>(s), std::memory_order_relaxed);
+    return s;
+  }
+
   std::string alias_, field_;
+  mutable std::atomic<uint64_t> bound_{0};
 };
 
 class NegNode : public Node {

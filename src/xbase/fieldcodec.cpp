@@ -99,10 +99,7 @@ constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1
 // double holds exactly. Writes `width` bytes at `out`.
 bool formatFast(double v, int width, int decimals, char* out) {
   if (decimals < 0 || decimals > 18) return false;
-  // Whole numbers with no decimals, the commonest case, skip the rounding.
-  double scaled = decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v))
-                      ? v
-                      : std::round(v * kPow10[decimals]);
+  double scaled = std::round(v * kPow10[decimals]);
   if (!(std::fabs(scaled) < 4503599627370496.0)) return false;  // 2^52
   bool negative = scaled < 0;
   uint64_t n = static_cast<uint64_t>(negative ? -scaled : scaled);
@@ -128,10 +125,32 @@ bool formatFast(double v, int width, int decimals, char* out) {
   return true;
 }
 
+// A whole number in `width` bytes at `out`, right-aligned; false (nothing
+// written) when it does not fit.
+bool formatWhole(int64_t i, int width, char* out) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint64_t n = static_cast<uint64_t>(i < 0 ? -i : i);
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  if (i < 0) *--p = '-';
+  int len = static_cast<int>(end - p);
+  if (len > width) return false;
+  std::memset(out, ' ', static_cast<size_t>(width - len));
+  std::memcpy(out + (width - len), p, static_cast<size_t>(len));
+  return true;
+}
+
 // Writes all `width` bytes at `out`, or nothing when the number does not fit.
 bool formatNumberInto(double v, int width, int decimals, char* out) {
-  char buf[400];
   if (width <= 0 || width > 255) return false;
+  // A whole number without decimals, the commonest case, skips the rounding.
+  if (decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)))
+    return formatWhole(static_cast<int64_t>(v), width, out);
+  char buf[400];
   if (formatFast(v, width, decimals, buf)) {
     std::memcpy(out, buf, static_cast<size_t>(width));
     return true;

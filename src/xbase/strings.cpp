@@ -45,8 +45,17 @@ std::string_view trimRight(std::string_view s, char c) {
 }
 
 std::string_view trimLeft(std::string_view s, char c) {
-  while (!s.empty() && s.front() == c) s.remove_prefix(1);
-  return s;
+  // Numbers are right-aligned: eight bytes of padding at a time.
+  uint64_t all = 0x0101010101010101ULL * static_cast<uint8_t>(c);
+  size_t i = 0, n = s.size();
+  while (n - i >= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w != all) break;
+    i += 8;
+  }
+  while (i < n && s[i] == c) ++i;
+  return s.substr(i);
 }
 
 std::string_view trim(std::string_view s) { return trimLeft(trimRight(s)); }

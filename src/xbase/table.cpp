@@ -46,6 +46,7 @@ class HeaderLock {
 Table::~Table() {
   try {
     flushAppends();
+    trimTail();
   } catch (const Error& e) {
     std::fprintf(stderr, "xbase: records appended to %s could not be written: %s\n", name_.c_str(), e.what());
   }
@@ -449,7 +450,7 @@ uint32_t Table::appendRecord(const std::string& rec) {
     pending_ += rec;
     header_.recordCount = recno;
     modified_ = true;
-    if (pending_.size() >= kAppendBuffer) flushAppends();
+    if (pending_.size() >= kAppendBuffer) writePending();
     return recno;
   }
   HeaderLock lock(*this);
@@ -475,6 +476,11 @@ uint32_t Table::appendRecord(const std::string& rec) {
 }
 
 void Table::flushAppends() {
+  writePending();
+  trimTail();
+}
+
+void Table::writePending() {
   if (pending_.empty()) return;
   uint64_t off = header_.headerLength + static_cast<uint64_t>(pendingFirst_ - 1) * header_.recordLength;
   pending_.push_back(0x1A);
@@ -521,12 +527,27 @@ void Table::truncateRecords(uint32_t count) {
   HeaderLock lock(*this);
   uint64_t end = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
   uint8_t eof = 0x1A;
-  file_.remap(0);
-  file_.truncate(end);
   file_.writeAt(end, &eof, 1);
   writeHeaderCountAndDate(count);
   header_.recordCount = count;
   modified_ = true;
+  // The file is cut to its new end once the rows that usually follow (a
+  // working table refilled) are written: rewriting blocks the file still
+  // has is far cheaper than giving them up and taking them back. Until
+  // then the count in the header rules, as for every reader.
+  tailPending_ = true;
+}
+
+// Cuts the file after the end-of-file mark of its last record, when a
+// truncation left it longer.
+void Table::trimTail() {
+  if (!tailPending_) return;
+  uint64_t end = header_.headerLength + static_cast<uint64_t>(header_.recordCount) * header_.recordLength + 1;
+  if (file_.size() > end) {
+    file_.remap(0);
+    file_.truncate(end);
+  }
+  tailPending_ = false;
 }
 
 Table::LockRange Table::headerLockRange() const {

@@ -128,7 +128,9 @@ class Table {
   void setIndexMaintainer(IndexMaintainer* m) { indexes_ = m; }
   IndexMaintainer* indexMaintainer() const { return indexes_; }
 
-  // Rewrites the whole data area (for ZAP/PACK style rebuilds in exclusive use).
+  // Keeps the first `count` records (ZAP and PACK style rebuilds, in
+  // exclusive use). The file itself is cut at the next write of records,
+  // or on closing.
   void truncateRecords(uint32_t count);
 
   bool hasMemoFile() const { return memo_ != nullptr; }
@@ -162,6 +164,10 @@ class Table {
   bool exclusive_ = false;
   bool temporary_ = false;
   bool modified_ = false;
+  bool tailPending_ = false;  // truncated; the file is cut at the next write
+  void trimTail();
+  // Writes the gathered appends (a full buffer: more rows may follow).
+  void writePending();
   bool fileLocked_ = false;
   int headerLocks_ = 0;
   std::vector<uint32_t> lockedRecords_;

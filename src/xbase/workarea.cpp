@@ -317,7 +317,7 @@ void WorkArea::deleteRecord() { update({}, 1); }
 void WorkArea::zap() {
   table_->truncateRecords(0);
   if (MemoFile* memo = table_->memoFile()) memo->clear();
-  if (index_) index_->reindex();
+  if (index_ && index_->tagCount() > 0) index_->reindex();
   goTop();
 }
 

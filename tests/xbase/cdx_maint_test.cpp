@@ -475,7 +475,6 @@ TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
     EXPECT_EQ(wa.recCount(), 0u);
     EXPECT_TRUE(wa.eof());
     EXPECT_EQ(std::filesystem::file_size(dir / "z.fpt"), 512u);
-    EXPECT_EQ(std::filesystem::file_size(dir / "z.dbf"), wa.table().header().headerLength + 1u);
     ASSERT_EQ(wa.index()->tagCount(), 2);
     EXPECT_FALSE(wa.index()->first(0).valid);
     expectSound(*wa.index(), "after zap");
@@ -484,6 +483,9 @@ TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
     std::string order;
     for (wa.goTop(); !wa.eof(); wa.skip()) order += wa.get("NAME").str().substr(0, 1);
     EXPECT_EQ(order, "abc");
+    wa.table().flushAppends();  // the file is cut after the rows that follow
+    const TableHeader& h = wa.table().header();
+    EXPECT_EQ(std::filesystem::file_size(dir / "z.dbf"), h.headerLength + 3u * h.recordLength + 1u);
     expectSound(*wa.index(), "after appends");
     expectPerlAgrees(*wa.index(), dir / "z.cdx");
 
@@ -496,6 +498,14 @@ TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
     expectSound(*wa.index(), "a tag made afresh");
     expectPerlAgrees(*wa.index(), dir / "z.cdx");
   }
+  {
+    // Emptied and closed: the file ends after its header.
+    DataSession s;
+    WorkArea& wa = s.createTable(dir / "y.dbf", {{"NAME", 'C', 20}}, "y", {}, true);
+    for (int i = 0; i < 50; ++i) wa.append({{"NAME", Value::text("row")}});
+    wa.zap();
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir / "y.dbf"), Table::open(dir / "y.dbf")->header().headerLength + 1u);
   EXPECT_EQ(run("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
                 "for (0 .. $t->last_record) { print join(\",\", $t->get_record($_, \"NAME\", \"NOTES\")), \"\\n\" }' " +
                 (dir / "z.dbf").string()),

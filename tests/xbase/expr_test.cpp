@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@ namespace {
 
 // A record as a map of upper-case field names; the alias may be empty or "T".
 // Numeric fields may also have stored text, with the field's decimals.
+// Fields are read by slot: every MapContext shares one layout, in which a
+// slot stands for a name. The fixtures' context below reads them by name.
 class MapContext : public ExprContext {
  public:
   std::map<std::string, Value> fields;
@@ -33,9 +36,21 @@ class MapContext : public ExprContext {
       throw Error(kFieldNotFound, "Variable " + std::string(name) + " is not found");
     return it->second;
   }
-  bool storedNumber(std::string_view, std::string_view name, std::string_view& text,
-                    int& decimals) const override {
-    auto it = stored.find(std::string(name));
+  uint64_t layoutId() const override {
+    static const uint64_t id = newLayoutId();
+    return id;
+  }
+  int fieldSlot(std::string_view alias, std::string_view name) const override {
+    field(alias, name);  // the same errors
+    std::vector<std::string>& names = slots();
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end()) return int(it - names.begin());
+    names.emplace_back(name);
+    return int(names.size() - 1);
+  }
+  Value fieldAt(int slot) const override { return fields.at(slots().at(size_t(slot))); }
+  bool storedNumberAt(int slot, std::string_view& text, int& decimals) const override {
+    auto it = stored.find(slots().at(size_t(slot)));
     if (it == stored.end()) return false;
     text = it->second.first;
     decimals = it->second.second;
@@ -44,6 +59,12 @@ class MapContext : public ExprContext {
   bool deleted() const override { return isDeleted; }
   uint32_t recno() const override { return record; }
   const Codepage& codepage() const override { return *cp; }
+
+ private:
+  static std::vector<std::string>& slots() {
+    static std::vector<std::string> names;
+    return names;
+  }
 };
 
 std::string pad(std::string s, size_t n) {

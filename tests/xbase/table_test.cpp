@@ -354,14 +354,17 @@ TEST(TextComparison, PrefixByDefaultExactOnRequest) {
 
 // Trimming works a word at a time over padding; every length and position
 // around the word size gives the same as a byte loop.
-TEST(Strings, TrimRightAtEveryLengthAroundTheWordSize) {
+TEST(Strings, TrimAtEveryLengthAroundTheWordSize) {
   for (size_t text = 0; text <= 10; ++text) {
     for (size_t pad = 0; pad <= 19; ++pad) {
       std::string s = std::string(text, 'x') + std::string(pad, ' ');
       if (text > 2) s[text / 2] = ' ';  // an inner blank stays
       SCOPED_TRACE(std::to_string(text) + "+" + std::to_string(pad));
       EXPECT_EQ(trimRight(s), s.substr(0, text));
-      EXPECT_EQ(trimRight(std::string(pad, '0') , '0'), "");
+      std::string r(s.rbegin(), s.rend());
+      EXPECT_EQ(trimLeft(r), r.substr(pad));
+      EXPECT_EQ(trimRight(std::string(pad, '0'), '0'), "");
+      EXPECT_EQ(trimLeft(std::string(pad, '0'), '0'), "");
     }
   }
   EXPECT_EQ(trimRight(std::string_view("ab\0\0\0\0\0\0\0\0\0", 11), '\0'), "ab");
