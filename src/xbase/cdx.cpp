@@ -125,6 +125,7 @@ StructuralIndex::StructuralIndex(std::unique_ptr<Impl> impl) : impl_(std::move(i
 StructuralIndex::~StructuralIndex() {
   try {
     impl_->store.flush(Impl::kLockWaitMs);
+    impl_->store.trimTail();
   } catch (const Error& e) {
     std::fprintf(stderr, "xbase: index changes could not be written to %s: %s\n", impl_->fileName().c_str(), e.what());
   }

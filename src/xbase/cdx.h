@@ -95,7 +95,9 @@ class StructuralIndex : public IndexMaintainer {
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
                  TagOptions options);
   void deleteTag(std::string_view name);
-  // DELETE TAG ALL: the file rewritten with no tags.
+  // DELETE TAG ALL: the file rewritten with no tags. When the table is ours
+  // alone the file keeps its length until the next change (usually new
+  // tags, which reuse its blocks) or closing.
   void deleteAllTags();
   // Rebuilds every tag, rewriting the file compactly.
   void reindex();

@@ -307,7 +307,7 @@ void StructuralIndex::Impl::rebuild(bool keepTags) {
   restructure([&] { write([&] {
     // Every page is written anew from the start of the file; the free list
     // and any unreachable pages go.
-    store.startRebuild();
+    store.startRebuild(!keepTags);
     std::vector<std::pair<std::string, uint32_t>> dirEntries;
     for (size_t j = 0; j < live.size(); ++j) {
       CdxTag& t = tags[live[j]];

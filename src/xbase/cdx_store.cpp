@@ -201,6 +201,12 @@ void PageStore::flush(int timeoutMs) {
   writeOut();
 }
 
+void PageStore::trimTail() {
+  if (!tailPending_) return;
+  tailPending_ = false;
+  if (fileEnd_ != 0 && file_.size() > fileEnd_) file_.truncate(fileEnd_);
+}
+
 void PageStore::remember(uint32_t off, Slot* s) {
   if (!pending_ || (s && s->op == op_)) return;
   // A page saved twice (not cached at first) is harmless: undo runs
@@ -260,8 +266,9 @@ void PageStore::clearChanges() {
   dirRootChanged_ = false;
 }
 
-void PageStore::startRebuild() {
+void PageStore::startRebuild(bool keepBlocks) {
   touched_ = true;
+  keepBlocks_ = keepBlocks && !shared_;
   dropCache();
   rebuilding_ = true;
   fileEnd_ = kHeaderSize;
@@ -486,7 +493,16 @@ void PageStore::writeOut() {
         file_.writeAt(4, h + 4, 8);
       }
     }
-    if (rebuilding_) file_.truncate(fileEnd_);
+    if (rebuilding_ && keepBlocks_) {
+      // Ours alone: the file is cut once the pages that usually follow (a
+      // tag made anew) have gone into the blocks it still has.
+      tailPending_ = true;
+    } else if (rebuilding_) {
+      tailPending_ = false;
+      file_.truncate(fileEnd_);
+    } else {
+      trimTail();
+    }
     header_.root = dirRoot_;
     header_.freeList = freeHead_;
     header_.counter = counter;

@@ -78,6 +78,9 @@ class PageStore {
   bool writeBack() const { return writeBack_; }
   bool pending() const { return pending_; }
   void flush(int timeoutMs);
+  // Cuts the file after its last page when a rebuild left it longer (done
+  // by the next write, or on closing).
+  void trimTail();
 
   const Node& node(uint32_t off, int keyLength, uint8_t pad);
   Node& modify(uint32_t off, int keyLength, uint8_t pad);
@@ -93,8 +96,10 @@ class PageStore {
   void setDirectoryRoot(uint32_t root);
 
   // For a full rebuild: the file is laid out afresh from offset 1024, with
-  // no free pages; commit then also truncates it.
-  void startRebuild();
+  // no free pages; commit then also truncates it, or with `keepBlocks`
+  // leaves a shorter file's length alone until the next write (which
+  // usually grows it again) or closing.
+  void startRebuild(bool keepBlocks = false);
   // The first 1024 bytes to write at commit (a rebuilt or new file).
   void setFileHeaderBytes(const uint8_t* bytes);
 
@@ -166,6 +171,8 @@ class PageStore {
   bool locked_ = false;  // the index lock, held while the file changes
   int writeLockTimeout_ = 3000;
   bool rebuilding_ = false;
+  bool keepBlocks_ = false;   // the rebuild under way keeps the file's length
+  bool tailPending_ = false;  // rebuilt shorter; the file is cut at the next write
   PageCache cache_;
   size_t nextMeasure_ = 0;
   std::vector<uint32_t> dirty_;

@@ -493,19 +493,28 @@ TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
     wa.index()->deleteAllTags();
     EXPECT_EQ(wa.index()->tagCount(), 0);
     expectSound(*wa.index(), "after delete tag all");
-    EXPECT_LE(std::filesystem::file_size(dir / "z.cdx"), 2048u);
     wa.index()->createTag("n", "n", "", {});
     expectSound(*wa.index(), "a tag made afresh");
+    // The new tag went into the blocks the file kept, and the rest was cut:
+    // a compacting rebuild finds nothing to shorten.
+    uint64_t size = std::filesystem::file_size(dir / "z.cdx");
+    wa.index()->reindex();
+    EXPECT_EQ(std::filesystem::file_size(dir / "z.cdx"), size);
     expectPerlAgrees(*wa.index(), dir / "z.cdx");
   }
   {
-    // Emptied and closed: the file ends after its header.
+    // Emptied and closed: the files end after their headers (the index's
+    // header and an empty tag directory).
     DataSession s;
     WorkArea& wa = s.createTable(dir / "y.dbf", {{"NAME", 'C', 20}}, "y", {}, true);
-    for (int i = 0; i < 50; ++i) wa.append({{"NAME", Value::text("row")}});
+    wa.index()->createTag("name", "name", "", {});
+    for (int i = 0; i < 500; ++i) wa.append({{"NAME", Value::text("row " + std::to_string(i))}});
+    wa.index()->deleteAllTags();
     wa.zap();
+    EXPECT_GT(std::filesystem::file_size(dir / "y.cdx"), 1536u);  // kept for new tags until closing
   }
   EXPECT_EQ(std::filesystem::file_size(dir / "y.dbf"), Table::open(dir / "y.dbf")->header().headerLength + 1u);
+  EXPECT_EQ(std::filesystem::file_size(dir / "y.cdx"), 1536u);
   EXPECT_EQ(run("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
                 "for (0 .. $t->last_record) { print join(\",\", $t->get_record($_, \"NAME\", \"NOTES\")), \"\\n\" }' " +
                 (dir / "z.dbf").string()),
