@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 #include <string_view>
-#include <tuple>
 
 #include "data/divisions_worktable.h"
 #include "data/place.h"
@@ -60,6 +59,8 @@ struct Added {
   int level;
   double p1, p2, p3;
   double dadcd;
+  // Where its children were added (together, in listing order).
+  uint32_t kids = 0, kidCount = 0;
 };
 
 int fieldWidth(const WorkArea& wa, const char* name, int atLeast) {
@@ -164,34 +165,39 @@ std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initn
 
   std::vector<Added> added;
   added.reserve(scan.nodes.size());
+  // The children of added[at], added together after the rows so far.
+  auto addChildren = [&](size_t at, double dad, int level, double p1, double p2) {
+    std::span<const Node> kids = dad == 0 ? std::span<const Node>() : scan.childrenOf(dad);
+    added[at].kids = static_cast<uint32_t>(added.size());
+    added[at].kidCount = static_cast<uint32_t>(kids.size());
+    for (size_t k = 0; k < kids.size(); ++k) {
+      double pos = double(k + 1);
+      added.push_back({&kids[k], level, p1, level == 2 ? pos : p2, level == 3 ? pos : 0, dad});
+    }
+  };
+  // Level 1 first, then each top node's sub-divisions followed by theirs
+  // (code 0 would be the top level again).
   std::span<const Node> tops = scan.childrenOf(0);
   for (size_t i = 0; i < tops.size(); ++i) added.push_back({&tops[i], 1, double(i + 1), 0, 0, 0});
   for (size_t i = 0; i < tops.size(); ++i) {
-    double top = tops[i].soncd;
-    if (top == 0) continue;  // code 0 would be the top level again
-    std::span<const Node> mids = scan.childrenOf(top);
-    for (size_t j = 0; j < mids.size(); ++j) added.push_back({&mids[j], 2, double(i + 1), double(j + 1), 0, top});
-    for (size_t j = 0; j < mids.size(); ++j) {
-      double mid = mids[j].soncd;
-      if (mid == 0) continue;
-      std::span<const Node> lows = scan.childrenOf(mid);
-      for (size_t k = 0; k < lows.size(); ++k)
-        added.push_back({&lows[k], 3, double(i + 1), double(j + 1), double(k + 1), mid});
-    }
+    addChildren(i, tops[i].soncd, 2, double(i + 1), 0);
+    const uint32_t from = added[i].kids, to = from + added[i].kidCount;  // added grows meanwhile
+    for (uint32_t m = from; m < to; ++m) addChildren(m, added[m].node->soncd, 3, added[m].p1, added[m].p2);
   }
 
   writeTempdivs(s, stru, scan, added);
 
-  // The display order is the order of `disporder`: every key is unique, so
-  // sorting the rows as added by their positions gives the tag's order
-  // without reading the table back.
-  std::vector<uint32_t> order(added.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const Added& x = added[a];
-    const Added& y = added[b];
-    return std::tie(x.p1, x.p2, x.p3) < std::tie(y.p1, y.p2, y.p3);
-  });
+  // The display order is the order of `disporder` (positions 1, 2, 3): each
+  // node followed by its sub-divisions, each followed by theirs.
+  std::vector<uint32_t> order;
+  order.reserve(added.size());
+  for (uint32_t i = 0; i < tops.size(); ++i) {
+    order.push_back(i);
+    for (uint32_t m = added[i].kids; m < added[i].kids + added[i].kidCount; ++m) {
+      order.push_back(m);
+      for (uint32_t l = added[m].kids; l < added[m].kids + added[m].kidCount; ++l) order.push_back(l);
+    }
+  }
   const xbase::Codepage& cp = stru.table().codepage();
   std::vector<DivRow> rows;
   rows.reserve(added.size());
