@@ -1,6 +1,7 @@
 // Keeping tags current as records change, and building, replacing and
 // removing tags.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <numeric>
@@ -157,10 +158,23 @@ StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTa
   std::vector<uint32_t> order(recnos.size());
   std::iota(order.begin(), order.end(), 0u);
   // Equal keys in record order; records come in ascending order, so the
-  // position breaks ties.
+  // position breaks ties. Keys compare as unsigned bytes, eight at a time.
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    int c = std::memcmp(keys.data() + a * kl, keys.data() + b * kl, kl);
-    return c < 0 || (c == 0 && a < b);
+    const uint8_t* x = keys.data() + size_t(a) * kl;
+    const uint8_t* y = keys.data() + size_t(b) * kl;
+    size_t i = 0;
+    for (; i + 8 <= kl; i += 8) {
+      uint64_t p, q;
+      std::memcpy(&p, x + i, 8);
+      std::memcpy(&q, y + i, 8);
+      if (p != q) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(p) < __builtin_bswap64(q);
+        return p < q;
+      }
+    }
+    for (; i < kl; ++i)
+      if (x[i] != y[i]) return x[i] < y[i];
+    return a < b;
   });
   Entries out;
   out.keys.reserve(keys.size());

@@ -250,8 +250,9 @@ class StrNode : public TextNode {
     if (fixedLen_ > 0 && kids[0]->storedNumber(c, stored, storedDec) && storedDec == fixedDec_) {
       stored = trimLeft(stored);
       if (stored.size() <= size_t(fixedLen_) && writtenAsStr(stored, fixedDec_)) {
-        out.append(size_t(fixedLen_) - stored.size(), ' ');
-        out.append(stored);
+        size_t at = out.size();
+        out.resize(at + size_t(fixedLen_), ' ');
+        std::memcpy(out.data() + at + (size_t(fixedLen_) - stored.size()), stored.data(), stored.size());
         return true;
       }
     }

@@ -126,21 +126,33 @@ bool formatFast(double v, int width, int decimals, char* out) {
 }
 
 // A whole number in `width` bytes at `out`, right-aligned; false (nothing
-// written) when it does not fit.
+// written) when it does not fit. Every record write formats its numbers, so
+// the digits go straight to their place, two at a time.
 bool formatWhole(int64_t i, int width, char* out) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  uint64_t n = static_cast<uint64_t>(i < 0 ? -i : i);
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  if (i < 0) *--p = '-';
-  int len = static_cast<int>(end - p);
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint64_t n = i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i);
+  int digits = 1;
+  for (uint64_t p = 10; digits < 19 && n >= p; p *= 10) ++digits;
+  int len = digits + (i < 0 ? 1 : 0);
   if (len > width) return false;
-  std::memset(out, ' ', static_cast<size_t>(width - len));
-  std::memcpy(out + (width - len), p, static_cast<size_t>(len));
+  char* p = out + width;
+  while (n >= 100) {
+    const char* d = kPairs + (n % 100) * 2;
+    n /= 100;
+    *--p = d[1];
+    *--p = d[0];
+  }
+  if (n >= 10) {
+    *--p = kPairs[n * 2 + 1];
+    *--p = kPairs[n * 2];
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (i < 0) *--p = '-';
+  std::memset(out, ' ', static_cast<size_t>(p - out));
   return true;
 }
 

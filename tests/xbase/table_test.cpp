@@ -6,6 +6,7 @@
 
 #include "xbase/codepage.h"
 #include "xbase/error.h"
+#include "xbase/expr.h"
 #include "xbase/strings.h"
 #include "xbase/table.h"
 #include "testutil.h"
@@ -87,7 +88,8 @@ TEST(Table, EveryFieldTypeSurvivesAReopen) {
 // that take no Value; both write the same bytes and refuse the same values.
 TEST(Table, NumbersAreStoredAsXbaseWritesThem) {
   TempDir dir;
-  auto t = Table::create(dir / "n.dbf", {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}, {"C", 'N', 5, 1, true}, {"I", 'I'}});
+  auto t = Table::create(dir / "n.dbf",
+                         {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}, {"C", 'N', 5, 1, true}, {"I", 'I'}, {"W", 'N', 16, 0}});
   using Setter = std::function<void(std::string&, int, double)>;
   const std::pair<const char*, Setter> setters[] = {
       {"setValue", [&](std::string& r, int f, double v) { t->setValue(r, f, Value::number(v)); }},
@@ -108,6 +110,11 @@ TEST(Table, NumbersAreStoredAsXbaseWritesThem) {
     EXPECT_EQ(t->getValue(rec, 3).num(), 42);
     set(rec, 1, 999);
     EXPECT_EQ(t->rawField(rec, 1), "999");
+    for (double w : {0.0, 7.0, 10.0, 99.0, 100.0, -101.0, 4096.0, 123456789012345.0, -99999999999999.0, 1e15})
+    {
+      set(rec, 4, w);
+      EXPECT_EQ(t->rawField(rec, 4), xbaseStr(w, 16, 0)) << w;  // STR() gives the same text
+    }
     set(rec, 0, -9999.99);
     EXPECT_EQ(t->rawField(rec, 0), "-9999.99");
     struct Case { int field; double value; };
