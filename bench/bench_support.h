@@ -1,12 +1,14 @@
-// What the benchmarks against SQLite share: a small SQLite wrapper and a
-// reporter that keeps every repetition's rate for a summary by medians
-// (single runs vary by a quarter or more on a busy machine).
+// What the benchmarks share: a small SQLite wrapper, a reporter that keeps
+// every repetition's rate for a summary by medians (single runs vary by a
+// quarter or more on a busy machine), and the summary of a piece of work
+// against the raw work it stands on.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -56,5 +58,18 @@ class Collector : public benchmark::ConsoleReporter {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
 };
+
+// How many times longer `work` takes than `base` by their median rates
+// (both count the same items), against the most the target allows.
+inline void printTimeRatio(const Collector& c, const char* what, const std::string& work, const std::string& base,
+                           double target) {
+  double w = c.median(work), b = c.median(base);
+  if (w <= 0 || b <= 0) {
+    std::printf("%-44s no figures\n", what);
+    return;
+  }
+  double ratio = b / w;
+  std::printf("%-44s %6.2f times (target: within %.1f)%s\n", what, ratio, target, ratio <= target ? "" : "  MISSED");
+}
 
 }  // namespace benchsupport

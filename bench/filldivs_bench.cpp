@@ -11,6 +11,7 @@
 #include "data/layouts.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
+#include "bench_support.h"
 
 namespace fs = std::filesystem;
 using xbase::Value;
@@ -91,12 +92,20 @@ void BM_RawSeqScan(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Filldivs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSeqScan)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The two alternate, so that a change in the machine's load during the
+  // run touches both.
+  for (int i = 0; i < 9; ++i) {
+    benchmark::RegisterBenchmark("filldivs", BM_Filldivs)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    benchmark::RegisterBenchmark("raw_seq_scan", BM_RawSeqScan)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+  }
+  benchsupport::Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nmedians\n");
+  benchsupport::printTimeRatio(reporter, "filldivs on 999 nodes / raw scan of them", "filldivs", "raw_seq_scan", 2.0);
+  benchmark::Shutdown();
   std::error_code ec;
   fs::remove_all(garden(), ec);
   return 0;

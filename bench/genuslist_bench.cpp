@@ -14,6 +14,7 @@
 #include "data/genuslist.h"
 #include "data/layouts.h"
 #include "xbase/datasession.h"
+#include "bench_support.h"
 
 namespace fs = std::filesystem;
 using xbase::Value;
@@ -104,6 +105,7 @@ void runProgram(benchmark::State& state, const char* probe) {
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("kr619 did not end cleanly");
   }
+  state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ProgramToFirstScreen(benchmark::State& state) { runProgram(state, "first"); }
@@ -111,16 +113,32 @@ void BM_ProgramToEmptyDialog(benchmark::State& state) { runProgram(state, "empty
 
 }  // namespace
 
-BENCHMARK(BM_ProgramToFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ProgramToEmptyDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Fillgens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOrderedScan)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Each piece of work alternates with the raw work it is measured
+  // against, so that a change in the machine's load touches both.
+  for (int i = 0; i < 5; ++i) {
+    benchmark::RegisterBenchmark("program_to_first_screen", BM_ProgramToFirstScreen)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("program_to_empty_dialog", BM_ProgramToEmptyDialog)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (int i = 0; i < 5; ++i) {
+    benchmark::RegisterBenchmark("fillgens", BM_Fillgens)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw_ordered_scan", BM_RawOrderedScan)->Unit(benchmark::kMillisecond);
+  }
+  benchsupport::Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nmedians\n");
+  benchsupport::printTimeRatio(reporter, "fillgens / raw ordered scan", "fillgens", "raw_ordered_scan", 2.0);
+  benchsupport::printTimeRatio(reporter, "start to first screen / to an empty dialog", "program_to_first_screen",
+                               "program_to_empty_dialog", 1.5);
+  benchmark::Shutdown();
   std::error_code ec;
   fs::remove_all(garden(), ec);
   fs::remove_all(demo(), ec);

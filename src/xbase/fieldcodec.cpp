@@ -185,6 +185,9 @@ bool formatNumber(double v, int width, int decimals, std::string& out) {
 }
 
 void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table) {
+  // Whole numbers first: codes, counts and positions are most of them.
+  bool whole = f.decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v));
+  if (whole && formatWhole(static_cast<int64_t>(v), f.width, out)) return;
   if (!std::isfinite(v)) throw Error(kNumericOverflow, "field " + f.name + ": the value is not a finite number", table);
   if (!formatNumberInto(v, f.width, f.decimals, out))
     throw Error(kNumericOverflow, "field " + f.name + " (" + std::to_string(f.width) + "," + std::to_string(f.decimals) +

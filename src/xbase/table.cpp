@@ -374,17 +374,6 @@ void Table::setStoredText(std::string& rec, int field, std::string_view bytes) {
   markStored(rec, f, encodeStoredText(f, bytes, rec.data() + f.offset, name_));
 }
 
-// After a value of `len` bytes went into the field: the varchar length and
-// the null flag.
-void Table::markStored(std::string& rec, const FieldDef& f, size_t len) const {
-  if (f.varBit >= 0) {
-    bool shorter = len < f.width;
-    setNullBit(rec, f.varBit, shorter);
-    if (shorter) rec[f.offset + f.width - 1] = static_cast<char>(len);
-  }
-  if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
-}
-
 void Table::checkWritable() const {
   if (readOnly_) throw Error(kReadOnlyMedia, "table is read-only", name_);
 }

@@ -150,7 +150,16 @@ class Table {
   uint32_t memoPointer(const std::string& rec, const FieldDef& f) const;
   void setMemoPointer(std::string& rec, const FieldDef& f, uint32_t block) const;
   void setNullBit(std::string& rec, int bit, bool on) const;
-  void markStored(std::string& rec, const FieldDef& f, size_t len) const;
+  // After a value of `len` bytes went into the field: the varchar length and
+  // the null flag.
+  void markStored(std::string& rec, const FieldDef& f, size_t len) const {
+    if (f.varBit >= 0) {
+      bool shorter = len < f.width;
+      setNullBit(rec, f.varBit, shorter);
+      if (shorter) rec[f.offset + f.width - 1] = static_cast<char>(len);
+    }
+    if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
+  }
   void blankField(std::string& rec, const FieldDef& f) const;
   bool nullBit(const std::string& rec, int bit) const;
 
