@@ -78,9 +78,11 @@ void BM_RawSeqScan(benchmark::State& state) {
     size_t len = 0;
     rows = 0;
     stru.seekKeyBytes(key);
-    for (; !stru.eof() && stru.get("genuscd").num() == kGenus; stru.skip()) {
-      sum += stru.get("dadcd").num() + stru.get("soncd").num() + stru.get("seq").num();
-      len += stru.get("divdesc").str().size();
+    const int fg = stru.fieldIndex("genuscd"), fd = stru.fieldIndex("dadcd"), fs = stru.fieldIndex("soncd"),
+              fq = stru.fieldIndex("seq"), fx = stru.fieldIndex("divdesc");
+    for (; !stru.eof() && stru.get(fg).num() == kGenus; stru.skip()) {
+      sum += stru.get(fd).num() + stru.get(fs).num() + stru.get(fq).num();
+      len += stru.get(fx).str().size();
       ++rows;
     }
     benchmark::DoNotOptimize(sum);

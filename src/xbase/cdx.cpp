@@ -300,6 +300,7 @@ void StructuralIndex::Impl::prepareTag(CdxTag& t, const TagHeader& h) {
         type = 0;
       } else {
         t.evaluable = true;
+        planKey(t);
       }
     }
   } catch (const Error& e) {
@@ -345,11 +346,48 @@ void StructuralIndex::Impl::requireWritable(const CdxTag& t) const {
                 fileName());
 }
 
+void StructuralIndex::Impl::planKey(CdxTag& t) const {
+  t.copyPlan.clear();
+  std::vector<Expression::CopyPart> parts;
+  if (!t.evaluable || t.info.keyType != 'C' || !t.key.copyParts(parts)) return;
+  std::vector<CdxTag::CopyPart> plan;
+  for (const Expression::CopyPart& p : parts) {
+    if (!p.alias.empty() && !iequals(p.alias, alias)) return;
+    int i = table.fieldIndex(p.field);
+    if (i < 0) return;
+    const FieldDef& f = table.field(i);
+    // A character field reads as its bytes; STR() of a number copies them
+    // only when written with the decimals asked for.
+    if (p.str ? ((f.type != 'N' && f.type != 'F') || f.decimals != p.dec) : f.type != 'C') return;
+    plan.push_back({i, f.offset, f.width, p.str, p.len, p.dec, f.nullBit >= 0});
+  }
+  t.copyPlan = std::move(plan);
+}
+
 bool StructuralIndex::Impl::computeKey(const CdxTag& t, RecordContext& c, uint32_t recno, const std::string& rec,
                                        std::string& key) const {
   requireKeys(t);
   c.set(recno, rec);
   if (t.hasFilter && !t.filter.test(c)) return false;
+  if (!t.copyPlan.empty()) {
+    // Straight from the record, unless a number is null or stored in
+    // another form than STR() gives: then the expression decides.
+    key.clear();
+    bool copied = true;
+    for (const CdxTag::CopyPart& p : t.copyPlan) {
+      std::string_view bytes(rec.data() + p.offset, p.width);
+      if (!p.str) {
+        key.append(bytes);
+      } else if ((p.nullable && table.isNull(rec, p.field)) || !appendStoredStr(key, bytes, p.len, p.dec)) {
+        copied = false;
+        break;
+      }
+    }
+    if (copied) {
+      key.resize(static_cast<size_t>(t.info.keyLength), ' ');
+      return true;
+    }
+  }
   if (t.info.keyType == 'C' && t.key.textOnly()) {
     // Built in place; null counts as empty text, and the key is padded or
     // cut to its length as encodeKey() does.

@@ -60,6 +60,16 @@ struct CdxTag {
   Expression filter;
   bool hasFilter = false;
   bool evaluable = false;  // keys can be computed (even if writes are refused)
+  // A character key made of stored bytes (Expression::copyParts), bound to
+  // the table's fields: built straight from the record.
+  struct CopyPart {
+    int field;
+    uint32_t offset, width;
+    bool str;
+    int len, dec;
+    bool nullable;
+  };
+  std::vector<CopyPart> copyPlan;
   int whyCode = 0;
   bool gone = false;  // removed by another program
   // Where the last navigation ended, reused while nothing changed.
@@ -149,6 +159,8 @@ struct StructuralIndex::Impl {
   // The key of record `recno` for tag `t`; false when the FOR clause
   // leaves the record out. Error 9 when the expression gives a value of
   // another type than the tag's keys.
+  // Binds the key's copy parts to the table's fields, when it has them.
+  void planKey(CdxTag& t) const;
   bool computeKey(const CdxTag& t, RecordContext& c, uint32_t recno, const std::string& rec, std::string& key) const;
   void requireKeys(const CdxTag& t) const;
   void requireWritable(const CdxTag& t) const;

@@ -138,6 +138,60 @@ void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, c
   });
 }
 
+namespace {
+
+uint64_t bigEndian64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The positions of `keys` (each `kl` bytes) in key order, equal keys in the
+// order they come (records are read in ascending order). Keys compare as
+// unsigned bytes, eight at a time; keys of up to 32 bytes are sorted as
+// words held next to their positions.
+std::vector<uint32_t> sortedOrder(const std::vector<uint8_t>& keys, size_t kl) {
+  const size_t n = kl == 0 ? 0 : keys.size() / kl;
+  std::vector<uint32_t> order(n);
+  if (kl <= 32) {
+    struct Short {
+      uint64_t w[4];
+      uint32_t at;
+    };
+    std::vector<Short> v(n);
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t b[32] = {};
+      std::memcpy(b, keys.data() + i * kl, kl);
+      for (int j = 0; j < 4; ++j) v[i].w[j] = bigEndian64(b + 8 * j);
+      v[i].at = static_cast<uint32_t>(i);
+    }
+    std::sort(v.begin(), v.end(), [](const Short& a, const Short& b) {
+      for (int j = 0; j < 4; ++j)
+        if (a.w[j] != b.w[j]) return a.w[j] < b.w[j];
+      return a.at < b.at;
+    });
+    for (size_t i = 0; i < n; ++i) order[i] = v[i].at;
+    return order;
+  }
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const uint8_t* x = keys.data() + size_t(a) * kl;
+    const uint8_t* y = keys.data() + size_t(b) * kl;
+    size_t i = 0;
+    for (; i + 8 <= kl; i += 8) {
+      uint64_t p = bigEndian64(x + i), q = bigEndian64(y + i);
+      if (p != q) return p < q;
+    }
+    for (; i < kl; ++i)
+      if (x[i] != y[i]) return x[i] < y[i];
+    return a < b;
+  });
+  return order;
+}
+
+}  // namespace
+
 StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTag& t) {
   const size_t kl = static_cast<size_t>(t.info.keyLength);
   uint32_t n = table.recordCount();
@@ -155,27 +209,7 @@ StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTa
     keys.insert(keys.end(), key.begin(), key.end());
     recnos.push_back(r);
   }
-  std::vector<uint32_t> order(recnos.size());
-  std::iota(order.begin(), order.end(), 0u);
-  // Equal keys in record order; records come in ascending order, so the
-  // position breaks ties. Keys compare as unsigned bytes, eight at a time.
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const uint8_t* x = keys.data() + size_t(a) * kl;
-    const uint8_t* y = keys.data() + size_t(b) * kl;
-    size_t i = 0;
-    for (; i + 8 <= kl; i += 8) {
-      uint64_t p, q;
-      std::memcpy(&p, x + i, 8);
-      std::memcpy(&q, y + i, 8);
-      if (p != q) {
-        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(p) < __builtin_bswap64(q);
-        return p < q;
-      }
-    }
-    for (; i < kl; ++i)
-      if (x[i] != y[i]) return x[i] < y[i];
-    return a < b;
-  });
+  std::vector<uint32_t> order = sortedOrder(keys, kl);
   Entries out;
   out.keys.reserve(keys.size());
   out.recnos.reserve(recnos.size());
@@ -246,6 +280,7 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
   }
   t.pad = padByte(t.info.keyType);
   t.evaluable = true;
+  planKey(t);
   t.options = kOptCompact | kOptCompound;
   Entries e = collectEntries(t);
 

@@ -51,6 +51,15 @@ Value Expression::evaluate(const ExprContext& ctx) const {
 
 
 
+bool Expression::copyParts(std::vector<CopyPart>& out) const {
+  out.clear();
+  if (!root_ || !root_->copyParts(out)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
 bool Expression::textOnly() const { return root_ && root_->textOnly(); }
 
 bool Expression::appendText(const ExprContext& ctx, std::string& out) const {

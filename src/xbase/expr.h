@@ -82,6 +82,18 @@ class Expression {
   // Upper-cased names of the fields the expression reads.
   std::vector<std::string> fieldNames() const;
 
+  // A key made only of stored bytes: a concatenation whose parts are each a
+  // character field as stored or STR( numeric field, length, decimals )
+  // with literal sizes, as in Str(genuscd, 10) + Str(dadcd, 10) + divdesc.
+  // Such keys can be built straight from the record.
+  struct CopyPart {
+    std::string alias, field;
+    bool str = false;  // STR() of the field; else the field's bytes
+    int len = 0, dec = 0;
+  };
+  // The parts, or false when the expression is anything else.
+  bool copyParts(std::vector<CopyPart>& out) const;
+
   struct Node;
 
  private:
@@ -92,5 +104,11 @@ class Expression {
 // xBase's STR(): right-aligned in `len` characters with `dec` decimals;
 // "*" repeated when the number does not fit.
 std::string xbaseStr(double value, int len = 10, int dec = 0);
+
+// STR( n, len, dec ) of a number stored as `stored` (the bytes of an N or F
+// field with `dec` decimals): appends it and gives true when the stored
+// text is written as STR() writes it, so that copying it is exact; false
+// (nothing appended) when the value must be read and formatted instead.
+bool appendStoredStr(std::string& out, std::string_view stored, int len, int dec);
 
 }  // namespace xbase

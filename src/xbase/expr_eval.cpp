@@ -56,6 +56,10 @@ class FieldNode : public Node {
     out += v.str();
     return true;
   }
+  bool copyParts(std::vector<Expression::CopyPart>& out) const override {
+    out.push_back({alias_, field_, false, 0, 0});
+    return true;
+  }
   bool storedNumber(const ExprContext& c, std::string_view& text, int& decimals) const override {
     int s = slot(c);
     return s >= 0 && c.storedNumberAt(s, text, decimals);
@@ -181,6 +185,13 @@ class AddNode : public Node {
     size_t start = out.size();
     if (!kids[0]->appendText(c, out, op)) return false;
     return appendFrom(c, out, start);
+  }
+  bool copyParts(std::vector<Expression::CopyPart>& out) const override {
+    // Whether the parts are text is for the caller to see from the fields.
+    if (std::any_of(ops_.begin(), ops_.end(), [](char op) { return op != '+'; })) return false;
+    for (const auto& k : kids)
+      if (!k->copyParts(out)) return false;
+    return true;
   }
 
  private:

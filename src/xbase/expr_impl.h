@@ -68,8 +68,14 @@ struct Expression::Node {
   }
   // The value when the node is a literal.
   virtual const Value* constant() const { return nullptr; }
+  // The node as parts of a key made of stored bytes (see
+  // Expression::copyParts); false when it is not one.
+  virtual bool copyParts(std::vector<Expression::CopyPart>& out) const {
+    (void)out;
+    return false;
+  }
   // When the node reads a numeric field: its stored text, as
-  // ExprContext::storedNumber() gives it.
+  // ExprContext::storedNumberAt() gives it.
   virtual bool storedNumber(const ExprContext& c, std::string_view& text, int& decimals) const {
     (void)c, (void)text, (void)decimals;
     return false;

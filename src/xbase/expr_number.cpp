@@ -247,15 +247,9 @@ class StrNode : public TextNode {
   bool appendText(const ExprContext& c, std::string& out, const char*) const override {
     std::string_view stored;
     int storedDec;
-    if (fixedLen_ > 0 && kids[0]->storedNumber(c, stored, storedDec) && storedDec == fixedDec_) {
-      stored = trimLeft(stored);
-      if (stored.size() <= size_t(fixedLen_) && writtenAsStr(stored, fixedDec_)) {
-        size_t at = out.size();
-        out.resize(at + size_t(fixedLen_), ' ');
-        std::memcpy(out.data() + at + (size_t(fixedLen_) - stored.size()), stored.data(), stored.size());
-        return true;
-      }
-    }
+    if (fixedLen_ > 0 && kids[0]->storedNumber(c, stored, storedDec) && storedDec == fixedDec_ &&
+        appendStoredStr(out, stored, fixedLen_, fixedDec_))
+      return true;
     double v, len = 10, dec = 0;
     if (!numArg(*kids[0], c, v, name)) return false;
     if (kids.size() > 1 && !numArg(*kids[1], c, len, name)) return false;
@@ -272,6 +266,12 @@ class StrNode : public TextNode {
         std::fill(out.begin() + long(s), out.begin() + long(p), '0');
       }
     }
+    return true;
+  }
+  bool copyParts(std::vector<Expression::CopyPart>& out) const override {
+    std::vector<Expression::CopyPart> field;
+    if (fixedLen_ <= 0 || !kids[0]->copyParts(field) || field.size() != 1 || field[0].str) return false;
+    out.push_back({field[0].alias, field[0].field, true, fixedLen_, fixedDec_});
     return true;
   }
 
@@ -291,6 +291,15 @@ NodePtr makeStrZero(const char* name, std::vector<NodePtr>&& args) {
 }
 
 }  // namespace expr
+
+bool appendStoredStr(std::string& out, std::string_view stored, int len, int dec) {
+  stored = trimLeft(stored);
+  if (len <= 0 || stored.size() > size_t(len) || !expr::writtenAsStr(stored, dec)) return false;
+  size_t at = out.size();
+  out.resize(at + size_t(len), ' ');
+  std::memcpy(out.data() + at + (size_t(len) - stored.size()), stored.data(), stored.size());
+  return true;
+}
 
 std::string xbaseStr(double value, int len, int dec) {
   std::string s;

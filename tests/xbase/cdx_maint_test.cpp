@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <map>
+#include <fstream>
 
 #include "xbase/cdx.h"
 #include "xbase/cdx_key.h"
@@ -519,6 +522,61 @@ TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
                 "for (0 .. $t->last_record) { print join(\",\", $t->get_record($_, \"NAME\", \"NOTES\")), \"\\n\" }' " +
                 (dir / "z.dbf").string()),
             "0,carol,carol\n0,alice,alice\n0,bob,bob\n");
+}
+
+// Keys made of stored bytes (character fields, STR() of numbers) are
+// copied from the record; numbers another engine stored in another form,
+// and nulls, still give the expression's value.
+TEST(CdxMaintenance, KeysCopiedFromStoredBytesAreTheExpressionsValue) {
+  TempDir dir;
+  {
+    auto t = Table::create(dir / "k.dbf", {{"NAME", 'C', 4}, {"Q", 'N', 5}, {"M", 'N', 6, 1, true}});
+    std::string rec = t->blankRecord();
+    const std::tuple<const char*, double, double> rows[] = {
+        {"ab", 5, 1.5}, {"cd", -12, -0.5}, {"ef", 0, 0}, {"gh", 77, 1234.5}, {"ij", 3, 9}};
+    for (const auto& [name, q, m] : rows) {
+      t->setValue(rec, 0, Value::text(name));
+      t->setValue(rec, 1, Value::number(q));
+      t->setValue(rec, 2, Value::number(m));
+      t->appendRecord(rec);
+    }
+    t->readRecord(3, rec);
+    t->setValue(rec, 2, Value::null());
+    t->writeRecord(3, rec);
+  }
+  {
+    // Numbers as other engines may leave them: leading zeros, left-aligned,
+    // a plus sign, no digit before the point.
+    std::fstream f(dir / "k.dbf", std::ios::in | std::ios::out | std::ios::binary);
+    const TableHeader h = Table::open(dir / "k.dbf")->header();
+    auto patch = [&](uint32_t recno, uint32_t offset, const std::string& bytes) {
+      f.seekp(h.headerLength + (recno - 1) * h.recordLength + offset);
+      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    patch(1, 5, "00005");
+    patch(2, 5, "-12  ");
+    patch(4, 5, "  +77");
+    patch(5, 10, "    .0");
+  }
+  Opened o;
+  OpenOptions exclusive;
+  exclusive.exclusive = true;
+  o.table = Table::open(dir / "k.dbf", exclusive);
+  o.index = StructuralIndex::create(dir / "k.cdx", *o.table);
+  o.index->createTag("copied", "name + Str(q, 5) + Str(m, 6, 1)", "", {});
+  o.index->createTag("valued", "name + Str(q + 0, 5) + Str(m + 0, 6, 1)", "", {});
+  auto keys = [&](const char* tag) {
+    std::map<uint32_t, std::string> byRecord;
+    int i = o.index->findTag(tag);
+    for (IndexPosition p = o.index->first(i); p.valid; o.index->moveNext(i, p)) byRecord[p.recno] = p.key;
+    return byRecord;
+  };
+  std::map<uint32_t, std::string> copied = keys("copied");
+  EXPECT_EQ(copied, keys("valued"));
+  EXPECT_EQ(copied[1], "ab      5   1.5");
+  EXPECT_EQ(copied[3], "ef      0   0.0");  // null reads as 0
+  EXPECT_EQ(copied[5], "ij      3   0.0");
+  expectSound(*o.index, "copied keys");
 }
 
 TEST(CdxMaintenance, ARecordWhoseStoredKeyDiffersFromOursIsRekeyedNotIndexedTwice) {
