@@ -293,11 +293,15 @@ NodePtr makeStrZero(const char* name, std::vector<NodePtr>&& args) {
 }  // namespace expr
 
 bool appendStoredStr(std::string& out, std::string_view stored, int len, int dec) {
-  stored = trimLeft(stored);
-  if (len <= 0 || stored.size() > size_t(len) || !expr::writtenAsStr(stored, dec)) return false;
+  // One pass over the field: leading blanks, then what writtenAsStr()
+  // accepts.
+  size_t i = 0, n = stored.size();
+  while (i < n && stored[i] == ' ') ++i;
+  std::string_view t = stored.substr(i);
+  if (len <= 0 || t.size() > size_t(len) || !expr::writtenAsStr(t, dec)) return false;
   size_t at = out.size();
   out.resize(at + size_t(len), ' ');
-  std::memcpy(out.data() + at + (size_t(len) - stored.size()), stored.data(), stored.size());
+  std::memcpy(out.data() + at + (size_t(len) - t.size()), t.data(), t.size());
   return true;
 }
 

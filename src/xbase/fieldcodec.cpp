@@ -125,10 +125,11 @@ bool formatFast(double v, int width, int decimals, char* out) {
   return true;
 }
 
-// A whole number in `width` bytes at `out`, right-aligned; false (nothing
-// written) when it does not fit. Every record write formats its numbers, so
-// the digits go straight to their place, two at a time.
-bool formatWhole(int64_t i, int width, char* out) {
+}  // namespace
+
+// Every record write formats its numbers, so the digits go straight to
+// their place, two at a time.
+bool formatWholeNumber(int64_t i, int width, char* out) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -152,16 +153,22 @@ bool formatWhole(int64_t i, int width, char* out) {
     *--p = static_cast<char>('0' + n);
   }
   if (i < 0) *--p = '-';
-  std::memset(out, ' ', static_cast<size_t>(p - out));
+  while (p - out >= 8) {
+    p -= 8;
+    std::memcpy(p, "        ", 8);
+  }
+  while (p > out) *--p = ' ';
   return true;
 }
+
+namespace {
 
 // Writes all `width` bytes at `out`, or nothing when the number does not fit.
 bool formatNumberInto(double v, int width, int decimals, char* out) {
   if (width <= 0 || width > 255) return false;
   // A whole number without decimals, the commonest case, skips the rounding.
   if (decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)))
-    return formatWhole(static_cast<int64_t>(v), width, out);
+    return formatWholeNumber(static_cast<int64_t>(v), width, out);
   char buf[400];
   if (formatFast(v, width, decimals, buf)) {
     std::memcpy(out, buf, static_cast<size_t>(width));
@@ -187,7 +194,7 @@ bool formatNumber(double v, int width, int decimals, std::string& out) {
 void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table) {
   // Whole numbers first: codes, counts and positions are most of them.
   bool whole = f.decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v));
-  if (whole && formatWhole(static_cast<int64_t>(v), f.width, out)) return;
+  if (whole && formatWholeNumber(static_cast<int64_t>(v), f.width, out)) return;
   if (!std::isfinite(v)) throw Error(kNumericOverflow, "field " + f.name + ": the value is not a finite number", table);
   if (!formatNumberInto(v, f.width, f.decimals, out))
     throw Error(kNumericOverflow, "field " + f.name + " (" + std::to_string(f.width) + "," + std::to_string(f.decimals) +

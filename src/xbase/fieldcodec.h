@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ size_t encodeField(const FieldDef& f, const Value& v, char* out, const Codepage&
 // trailing blanks of a C field aside; returns the used length).
 void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table);
 size_t encodeStoredText(const FieldDef& f, std::string_view bytes, char* out, const std::string& table);
+
+// A whole number right-aligned in `width` bytes at `out` (|i| below 10^15);
+// false, with nothing written, when it does not fit.
+bool formatWholeNumber(int64_t i, int width, char* out);
 
 // xBase's text form of a number in a field of `width` with `decimals`;
 // false when it does not fit.
