@@ -146,16 +146,6 @@ void writeTempdivs(xbase::DataSession& s, WorkArea& stru, const Scan& scan, cons
 
 }  // namespace
 
-std::string displayText(const std::string& divdesc, int level) {
-  std::string_view desc = xbase::trimRight(divdesc);
-  size_t indent = level == 2 ? 5 : level == 3 ? 10 : 0;
-  std::string out;
-  out.reserve(indent + desc.size());
-  out.append(indent, ' ');
-  out.append(desc);
-  return out;
-}
-
 std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initno) {
   WorkArea& stru = s.area("genstru");
   KeepPlace keep(stru);
@@ -205,8 +195,10 @@ std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initn
     const Added& a = added[i];
     const Node& n = *a.node;
     DivRow& r = rows.emplace_back();
-    r.divdesc = cp.toUtf8(scan.desc(n));
-    r.display = displayText(r.divdesc, a.level);
+    std::string_view desc = scan.desc(n);  // trailing blanks gone already
+    r.display.reserve(DivRow::indentOf(a.level) + desc.size());
+    r.display.append(DivRow::indentOf(a.level), ' ');
+    cp.appendAsUtf8(r.display, desc);
     r.recnum = n.recno;
     r.row = i + 1;
     r.dadcd = a.dadcd;
@@ -214,7 +206,7 @@ std::vector<DivRow> filldivs(xbase::DataSession& s, double genuscd, double initn
     r.seq = n.seq;
     r.level = a.level;
   }
-  if (rows.empty()) rows.push_back({"None", initno, initno, initno, initno, initno, 0, {}});
+  if (rows.empty()) rows.push_back({"None", initno, initno, initno, initno, initno, 0});
   return rows;
 }
 

@@ -29,13 +29,14 @@ struct DivRow {
   double soncd = 0;     // own code
   double seq = 0;       // listing order (0 when `genstru` has none)
   int level = 0;        // 1 to 3; 0 on the "None" row
-  std::string divdesc;  // the description as stored, without trailing blanks
 
   bool none() const { return level == 0; }
+  // The description without trailing blanks (empty on the "None" row).
+  std::string description() const { return none() ? std::string() : display.substr(indentOf(level)); }
+  // The blanks that indent a description at a level.
+  static size_t indentOf(int level) { return level == 2 ? 5 : level == 3 ? 10 : 0; }
 };
 
-// The display text of a description at a level.
-std::string displayText(const std::string& divdesc, int level);
 
 // `filldivs`: re-creates `tempdivs` (alias "tempdivs", with its tag
 // `disporder`) from the live nodes of the genus and returns the rows of

@@ -259,7 +259,7 @@ void KR619S02::addsubClick() {
     return;
   }
   ctx().vars.set("adding", true);
-  openChild("KR619S03", {QString("SUB"), r.soncd, QString::fromStdString(r.divdesc)}, false);
+  openChild("KR619S03", {QString("SUB"), r.soncd, QString::fromStdString(r.description())}, false);
   filldivs();
   unwindCheck();
 }

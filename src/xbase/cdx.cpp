@@ -370,21 +370,34 @@ bool StructuralIndex::Impl::computeKey(const CdxTag& t, RecordContext& c, uint32
   c.set(recno, rec);
   if (t.hasFilter && !t.filter.test(c)) return false;
   if (!t.copyPlan.empty()) {
-    // Straight from the record, unless a number is null or stored in
-    // another form than STR() gives: then the expression decides.
-    key.clear();
+    // Straight from the record into the key's place, cut or padded to its
+    // length, unless a number is null or stored in another form than STR()
+    // gives: then the expression decides.
+    const size_t kl = static_cast<size_t>(t.info.keyLength);
+    key.resize(kl);
+    size_t pos = 0;
     bool copied = true;
     for (const CdxTag::CopyPart& p : t.copyPlan) {
+      if (pos >= kl) break;  // cut off: the rest does not matter
       std::string_view bytes(rec.data() + p.offset, p.width);
+      char* at = key.data() + pos;
+      size_t room = kl - pos;
       if (!p.str) {
-        key.append(bytes);
-      } else if ((p.nullable && table.isNull(rec, p.field)) || !appendStoredStr(key, bytes, p.len, p.dec)) {
+        std::memcpy(at, bytes.data(), std::min(room, bytes.size()));
+        pos += bytes.size();
+        continue;
+      }
+      char part[256];
+      if ((p.nullable && table.isNull(rec, p.field)) ||
+          !writeStoredStr(room >= size_t(p.len) ? at : part, bytes, p.len, p.dec)) {
         copied = false;
         break;
       }
+      if (room < size_t(p.len)) std::memcpy(at, part, room);
+      pos += static_cast<size_t>(p.len);
     }
     if (copied) {
-      key.resize(static_cast<size_t>(t.info.keyLength), ' ');
+      if (pos < kl) std::memset(key.data() + pos, ' ', kl - pos);
       return true;
     }
   }

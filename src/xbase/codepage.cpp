@@ -126,7 +126,16 @@ bool allAscii(std::string_view s) {
 std::string Codepage::toUtf8(std::string_view bytes) const {
   if (allAscii(bytes)) return std::string(bytes);
   std::string out;
-  out.reserve(bytes.size());
+  appendAsUtf8(out, bytes);
+  return out;
+}
+
+void Codepage::appendAsUtf8(std::string& out, std::string_view bytes) const {
+  if (allAscii(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  out.reserve(out.size() + bytes.size());
   for (char ch : bytes) {
     auto b = static_cast<uint8_t>(ch);
     if (b < 0x80)
@@ -134,7 +143,6 @@ std::string Codepage::toUtf8(std::string_view bytes) const {
     else
       appendUtf8(out, high_[b - 128]);
   }
-  return out;
 }
 
 bool Codepage::fromUtf8Exact(std::string_view text, std::string& out) const {

@@ -32,6 +32,8 @@ class Codepage {
   uint8_t mark() const { return mark_; }
 
   std::string toUtf8(std::string_view bytes) const;
+  // The same, appended to `out`.
+  void appendAsUtf8(std::string& out, std::string_view bytes) const;
   // Characters the codepage cannot hold become '?'.
   std::string fromUtf8(std::string_view text) const;
   // Same, but reports whether every character could be converted.

@@ -110,5 +110,7 @@ std::string xbaseStr(double value, int len = 10, int dec = 0);
 // text is written as STR() writes it, so that copying it is exact; false
 // (nothing appended) when the value must be read and formatted instead.
 bool appendStoredStr(std::string& out, std::string_view stored, int len, int dec);
+// The same into the `len` bytes at `out` (blanks, then the digits).
+bool writeStoredStr(char* out, std::string_view stored, int len, int dec);
 
 }  // namespace xbase

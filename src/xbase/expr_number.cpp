@@ -292,17 +292,26 @@ NodePtr makeStrZero(const char* name, std::vector<NodePtr>&& args) {
 
 }  // namespace expr
 
-bool appendStoredStr(std::string& out, std::string_view stored, int len, int dec) {
+bool writeStoredStr(char* out, std::string_view stored, int len, int dec) {
   // One pass over the field: leading blanks, then what writtenAsStr()
   // accepts.
   size_t i = 0, n = stored.size();
   while (i < n && stored[i] == ' ') ++i;
   std::string_view t = stored.substr(i);
   if (len <= 0 || t.size() > size_t(len) || !expr::writtenAsStr(t, dec)) return false;
-  size_t at = out.size();
-  out.resize(at + size_t(len), ' ');
-  std::memcpy(out.data() + at + (size_t(len) - t.size()), t.data(), t.size());
+  size_t pad = size_t(len) - t.size();
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, t.data(), t.size());
   return true;
+}
+
+bool appendStoredStr(std::string& out, std::string_view stored, int len, int dec) {
+  size_t at = out.size();
+  if (len <= 0) return false;
+  out.resize(at + size_t(len));
+  if (writeStoredStr(out.data() + at, stored, len, dec)) return true;
+  out.resize(at);
+  return false;
 }
 
 std::string xbaseStr(double value, int len, int dec) {

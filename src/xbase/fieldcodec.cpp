@@ -153,11 +153,15 @@ bool formatWholeNumber(int64_t i, int width, char* out) {
     *--p = static_cast<char>('0' + n);
   }
   if (i < 0) *--p = '-';
-  while (p - out >= 8) {
-    p -= 8;
-    std::memcpy(p, "        ", 8);
+  // The padding, in stores of eight blanks (the last may overlap the first).
+  static constexpr char kBlanks[] = "        ";
+  size_t pad = static_cast<size_t>(p - out);
+  if (pad >= 8) {
+    for (size_t at = 0; at + 8 <= pad; at += 8) std::memcpy(out + at, kBlanks, 8);
+    std::memcpy(out + pad - 8, kBlanks, 8);
+  } else {
+    for (size_t at = 0; at < pad; ++at) out[at] = ' ';
   }
-  while (p > out) *--p = ' ';
   return true;
 }
 
