@@ -198,7 +198,8 @@ struct StructuralIndex::Impl {
   // No tags to keep current: none here, and none can come from another
   // program because the table is ours alone.
   bool tagless() const {
-    return table.exclusive() && std::all_of(tags.begin(), tags.end(), [](const CdxTag& t) { return t.gone; });
+    return table.exclusive() &&
+           (tags.empty() || std::all_of(tags.begin(), tags.end(), [](const CdxTag& t) { return t.gone; }));
   }
   void appended(uint32_t recno, const std::string& rec);
   void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec);

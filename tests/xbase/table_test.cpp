@@ -89,7 +89,7 @@ TEST(Table, EveryFieldTypeSurvivesAReopen) {
 TEST(Table, NumbersAreStoredAsXbaseWritesThem) {
   TempDir dir;
   auto t = Table::create(dir / "n.dbf",
-                         {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}, {"C", 'N', 5, 1, true}, {"I", 'I'}, {"W", 'N', 16, 0}});
+                         {{"A", 'N', 8, 2}, {"B", 'N', 3, 0}, {"C", 'N', 5, 1, true}, {"I", 'I'}, {"W", 'N', 16, 0}, {"S", 'N', 6, 0}});
   using Setter = std::function<void(std::string&, int, double)>;
   const std::pair<const char*, Setter> setters[] = {
       {"setValue", [&](std::string& r, int f, double v) { t->setValue(r, f, Value::number(v)); }},
@@ -110,10 +110,14 @@ TEST(Table, NumbersAreStoredAsXbaseWritesThem) {
     EXPECT_EQ(t->getValue(rec, 3).num(), 42);
     set(rec, 1, 999);
     EXPECT_EQ(t->rawField(rec, 1), "999");
-    for (double w : {0.0, 7.0, 10.0, 99.0, 100.0, -101.0, 4096.0, 123456789012345.0, -99999999999999.0, 1e15})
-    {
+    for (double w : {0.0, 7.0, 10.0, 99.0, 100.0, -101.0, 4096.0, -99999.0, 999999.0, 123456789012345.0,
+                     -99999999999999.0, 1e15}) {
       set(rec, 4, w);
       EXPECT_EQ(t->rawField(rec, 4), xbaseStr(w, 16, 0)) << w;  // STR() gives the same text
+      if (std::fabs(w) < 1e6) {
+        set(rec, 5, w);
+        EXPECT_EQ(t->rawField(rec, 5), xbaseStr(w, 6, 0)) << w;
+      }
     }
     set(rec, 0, -9999.99);
     EXPECT_EQ(t->rawField(rec, 0), "-9999.99");
