@@ -128,53 +128,6 @@ bool formatFast(double v, int width, int decimals, char* out) {
 
 }  // namespace
 
-// Every record write formats its numbers, so the digits go straight to
-// their place, two at a time.
-bool formatWholeNumber(int64_t i, int width, char* out) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  static constexpr uint64_t kTens[] = {1,          10,          100,          1000,          10000,
-                                       100000,     1000000,     10000000,     100000000,     1000000000,
-                                       10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
-                                       1000000000000000};
-  uint64_t n = i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i);
-  if (n >= kTens[15]) return false;
-  // Digits from the bit length (log10 2 is about 1233/4096), then one look-up.
-  int digits = ((64 - std::countl_zero(n | 1)) * 1233 >> 12) + 1;
-  if (digits > 1 && n < kTens[digits - 1]) --digits;
-  int len = digits + (i < 0 ? 1 : 0);
-  if (len > width) return false;
-  // Blanks over the whole field first, in a few word stores where it is
-  // narrow; then the digits over their end.
-  static constexpr char kBlanks[] = "                ";
-  if (width <= 16 && width >= 8) {
-    std::memcpy(out, kBlanks, 8);
-    std::memcpy(out + width - 8, kBlanks, 8);
-  } else if (width < 8 && width >= 4) {
-    std::memcpy(out, kBlanks, 4);
-    std::memcpy(out + width - 4, kBlanks, 4);
-  } else {
-    std::memset(out, ' ', static_cast<size_t>(width));
-  }
-  char* p = out + width;
-  while (n >= 100) {
-    const char* d = kPairs + (n % 100) * 2;
-    n /= 100;
-    *--p = d[1];
-    *--p = d[0];
-  }
-  if (n >= 10) {
-    *--p = kPairs[n * 2 + 1];
-    *--p = kPairs[n * 2];
-  } else {
-    *--p = static_cast<char>('0' + n);
-  }
-  if (i < 0) *--p = '-';
-  return true;
-}
-
 namespace {
 
 // Writes all `width` bytes at `out`, or nothing when the number does not fit.
