@@ -61,6 +61,10 @@ inline bool formatWholeNumber(int64_t i, int width, char* out) {
   } else if (width < 8 && width >= 4) {
     std::memcpy(out, kBlanks, 4);
     std::memcpy(out + width - 4, kBlanks, 4);
+  } else if (width < 4) {
+    out[0] = ' ';
+    out[width / 2] = ' ';
+    out[width - 1] = ' ';
   } else {
     std::memset(out, ' ', static_cast<size_t>(width));
   }
