@@ -88,6 +88,8 @@ Scan scanGenus(WorkArea& stru, const char* tag, bool hasSeq, double genuscd) {
   const int fGenus = stru.fieldIndex("genuscd"), fDad = stru.fieldIndex("dadcd"), fSon = stru.fieldIndex("soncd"),
             fDesc = stru.fieldIndex("divdesc"), fSeq = hasSeq ? stru.fieldIndex("seq") : -1;
   const xbase::Table& t = stru.table();
+  scan.nodes.reserve(256);
+  scan.texts.reserve(256 * 32);
   stru.setOrder(tag);
   stru.seekKeyBytes(numKey(genuscd));
   for (; !stru.eof(); stru.skip()) {

@@ -364,42 +364,39 @@ void StructuralIndex::Impl::planKey(CdxTag& t) const {
   t.copyPlan = std::move(plan);
 }
 
+bool StructuralIndex::Impl::copyKey(const CdxTag& t, std::string_view rec, char* out) const {
+  // Into the key's place, cut or padded to its length.
+  const size_t kl = static_cast<size_t>(t.info.keyLength);
+  size_t pos = 0;
+  for (const CdxTag::CopyPart& p : t.copyPlan) {
+    if (pos >= kl) break;  // cut off: the rest does not matter
+    std::string_view bytes = rec.substr(p.offset, p.width);
+    char* at = out + pos;
+    size_t room = kl - pos;
+    if (!p.str) {
+      std::memcpy(at, bytes.data(), std::min(room, bytes.size()));
+      pos += bytes.size();
+      continue;
+    }
+    char part[256];
+    if ((p.nullable && table.isNull(rec, p.field)) ||
+        !writeStoredStr(room >= size_t(p.len) ? at : part, bytes, p.len, p.dec))
+      return false;
+    if (room < size_t(p.len)) std::memcpy(at, part, room);
+    pos += static_cast<size_t>(p.len);
+  }
+  if (pos < kl) std::memset(out + pos, ' ', kl - pos);
+  return true;
+}
+
 bool StructuralIndex::Impl::computeKey(const CdxTag& t, RecordContext& c, uint32_t recno, const std::string& rec,
                                        std::string& key) const {
   requireKeys(t);
   c.set(recno, rec);
   if (t.hasFilter && !t.filter.test(c)) return false;
   if (!t.copyPlan.empty()) {
-    // Straight from the record into the key's place, cut or padded to its
-    // length, unless a number is null or stored in another form than STR()
-    // gives: then the expression decides.
-    const size_t kl = static_cast<size_t>(t.info.keyLength);
-    key.resize(kl);
-    size_t pos = 0;
-    bool copied = true;
-    for (const CdxTag::CopyPart& p : t.copyPlan) {
-      if (pos >= kl) break;  // cut off: the rest does not matter
-      std::string_view bytes(rec.data() + p.offset, p.width);
-      char* at = key.data() + pos;
-      size_t room = kl - pos;
-      if (!p.str) {
-        std::memcpy(at, bytes.data(), std::min(room, bytes.size()));
-        pos += bytes.size();
-        continue;
-      }
-      char part[256];
-      if ((p.nullable && table.isNull(rec, p.field)) ||
-          !writeStoredStr(room >= size_t(p.len) ? at : part, bytes, p.len, p.dec)) {
-        copied = false;
-        break;
-      }
-      if (room < size_t(p.len)) std::memcpy(at, part, room);
-      pos += static_cast<size_t>(p.len);
-    }
-    if (copied) {
-      if (pos < kl) std::memset(key.data() + pos, ' ', kl - pos);
-      return true;
-    }
+    key.resize(static_cast<size_t>(t.info.keyLength));
+    if (copyKey(t, rec, key.data())) return true;
   }
   if (t.info.keyType == 'C' && t.key.textOnly()) {
     // Built in place; null counts as empty text, and the key is padded or

@@ -161,6 +161,10 @@ struct StructuralIndex::Impl {
   // another type than the tag's keys.
   // Binds the key's copy parts to the table's fields, when it has them.
   void planKey(CdxTag& t) const;
+  // The key of a planned tag straight from the record's bytes into the
+  // key length bytes at `out`; false when the expression must decide (a
+  // number null or stored in another form than STR() gives).
+  bool copyKey(const CdxTag& t, std::string_view rec, char* out) const;
   bool computeKey(const CdxTag& t, RecordContext& c, uint32_t recno, const std::string& rec, std::string& key) const;
   void requireKeys(const CdxTag& t) const;
   void requireWritable(const CdxTag& t) const;

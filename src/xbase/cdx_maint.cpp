@@ -203,7 +203,19 @@ StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTa
   }
   std::string rec, key;
   RecordContext c(table, alias);
+  const bool copied = !t.copyPlan.empty() && !t.hasFilter;
   for (uint32_t r = 1; r <= n; ++r) {
+    if (copied) {
+      // Keys made of stored bytes come from the mapped record itself.
+      std::string_view mapped = table.mappedRecord(r);
+      size_t at = keys.size();
+      keys.resize(at + kl);
+      if (!mapped.empty() && copyKey(t, mapped, reinterpret_cast<char*>(keys.data() + at))) {
+        recnos.push_back(r);
+        continue;
+      }
+      keys.resize(at);
+    }
     table.readRecord(r, rec);
     if (!computeKey(t, c, r, rec, key)) continue;
     keys.insert(keys.end(), key.begin(), key.end());

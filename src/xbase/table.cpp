@@ -222,6 +222,14 @@ void Table::ensureMapped(uint64_t end) {
   if (size >= end) file_.remap(size);
 }
 
+std::string_view Table::mappedRecord(uint32_t recno) {
+  if (recno < 1 || recno > header_.recordCount || (!pending_.empty() && recno >= pendingFirst_)) return {};
+  uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+  ensureMapped(off + header_.recordLength);
+  if (off + header_.recordLength > file_.mappedSize()) return {};
+  return std::string_view(reinterpret_cast<const char*>(file_.map()) + off, header_.recordLength);
+}
+
 void Table::readRecord(uint32_t recno, std::string& rec) {
   if (recno < 1 || recno > header_.recordCount) {
     if (recno >= 1) recordCount();
@@ -270,7 +278,7 @@ std::string Table::blankRecord() const {
   return rec;
 }
 
-bool Table::nullBit(const std::string& rec, int bit) const {
+bool Table::nullBit(std::string_view rec, int bit) const {
   const FieldDef* nf = header_.nullFlags();
   if (!nf || bit < 0) return false;
   return (static_cast<uint8_t>(rec[nf->offset + bit / 8]) >> (bit % 8)) & 1;
@@ -286,7 +294,7 @@ void Table::setNullBit(std::string& rec, int bit, bool on) const {
     byte = static_cast<uint8_t>(byte & ~(1u << (bit % 8)));
 }
 
-bool Table::isNull(const std::string& rec, int field) const {
+bool Table::isNull(std::string_view rec, int field) const {
   return nullBit(rec, header_.fields.at(static_cast<size_t>(field)).nullBit);
 }
 

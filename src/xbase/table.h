@@ -93,7 +93,10 @@ class Table {
   void setStoredText(std::string& rec, int field, std::string_view bytes);
   // The stored bytes of a field, as an index key sees them.
   std::string_view rawField(const std::string& rec, int field) const;
-  bool isNull(const std::string& rec, int field) const;
+  bool isNull(std::string_view rec, int field) const;
+  // The bytes of record `recno` where the file is mapped and no gathered
+  // append holds it; empty otherwise (read it with readRecord()).
+  std::string_view mappedRecord(uint32_t recno);
 
   // Writes record `recno`, taking its lock for the write unless it is held.
   void writeRecord(uint32_t recno, const std::string& rec);
@@ -161,7 +164,7 @@ class Table {
     if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
   }
   void blankField(std::string& rec, const FieldDef& f) const;
-  bool nullBit(const std::string& rec, int bit) const;
+  bool nullBit(std::string_view rec, int bit) const;
 
   std::filesystem::path path_;
   std::string name_;
