@@ -1,7 +1,7 @@
 // The divisions list against the raw work it stands on: filldivs on a genus
 // of 999 nodes (9 divisions of 10 sub-divisions of 10) among other genera,
-// next to a scan of the same rows in gcxdadxseq order reading the fields
-// the list copies.
+// next to a scan of the same rows in gcxdadxseq order reading the fields the
+// list copies, resolved once as the list resolves them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
