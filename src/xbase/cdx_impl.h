@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <deque>
 #include <string>
 #include <type_traits>
@@ -156,15 +155,15 @@ struct StructuralIndex::Impl {
   void saveRoot(CdxTag& t, cdx::Tree& tree);
   std::string directoryKey(const std::string& name) const;
 
-  // The key of record `recno` for tag `t`; false when the FOR clause
-  // leaves the record out. Error 9 when the expression gives a value of
-  // another type than the tag's keys.
   // Binds the key's copy parts to the table's fields, when it has them.
   void planKey(CdxTag& t) const;
   // The key of a planned tag straight from the record's bytes into the
   // key length bytes at `out`; false when the expression must decide (a
   // number null or stored in another form than STR() gives).
   bool copyKey(const CdxTag& t, std::string_view rec, char* out) const;
+  // The key of record `recno` for tag `t`; false when the FOR clause
+  // leaves the record out. Error 9 when the expression gives a value of
+  // another type than the tag's keys.
   bool computeKey(const CdxTag& t, RecordContext& c, uint32_t recno, const std::string& rec, std::string& key) const;
   void requireKeys(const CdxTag& t) const;
   void requireWritable(const CdxTag& t) const;
