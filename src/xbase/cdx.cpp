@@ -374,7 +374,7 @@ bool StructuralIndex::Impl::copyKey(const CdxTag& t, std::string_view rec, char*
     char* at = out + pos;
     size_t room = kl - pos;
     if (!p.str) {
-      std::memcpy(at, bytes.data(), std::min(room, bytes.size()));
+      copyShort(at, bytes.data(), std::min(room, bytes.size()));
       pos += bytes.size();
       continue;
     }
@@ -382,10 +382,10 @@ bool StructuralIndex::Impl::copyKey(const CdxTag& t, std::string_view rec, char*
     if ((p.nullable && table.isNull(rec, p.field)) ||
         !writeStoredStr(room >= size_t(p.len) ? at : part, bytes, p.len, p.dec))
       return false;
-    if (room < size_t(p.len)) std::memcpy(at, part, room);
+    if (room < size_t(p.len)) copyShort(at, part, room);
     pos += static_cast<size_t>(p.len);
   }
-  if (pos < kl) std::memset(out + pos, ' ', kl - pos);
+  if (pos < kl) blankShort(out + pos, kl - pos);
   return true;
 }
 

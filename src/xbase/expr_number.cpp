@@ -300,8 +300,8 @@ bool writeStoredStr(char* out, std::string_view stored, int len, int dec) {
   std::string_view t = stored.substr(i);
   if (len <= 0 || t.size() > size_t(len) || !expr::writtenAsStr(t, dec)) return false;
   size_t pad = size_t(len) - t.size();
-  std::memset(out, ' ', pad);
-  std::memcpy(out + pad, t.data(), t.size());
+  blankShort(out, pad);
+  copyShort(out + pad, t.data(), t.size());
   return true;
 }
 

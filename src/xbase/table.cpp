@@ -368,13 +368,10 @@ void Table::setValue(std::string& rec, int field, const Value& v) {
   markStored(rec, f, encodeField(f, v, rec.data() + f.offset, *codepage_, name_));
 }
 
-void Table::setNumber(std::string& rec, int field, double v) {
+void Table::setNumberSlowly(std::string& rec, int field, double v) {
   const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
   if (f.type != 'N' && f.type != 'F') return setValue(rec, field, Value::number(v));
-  // Whole numbers without decimals, the commonest, go straight in.
-  bool whole = f.decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v));
-  if (!whole || !formatWholeNumber(static_cast<int64_t>(v), f.width, rec.data() + f.offset))
-    encodeNumber(f, v, rec.data() + f.offset, name_);
+  encodeNumber(f, v, rec.data() + f.offset, name_);
   markStored(rec, f, f.width);
 }
 

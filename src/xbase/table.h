@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "xbase/codepage.h"
+#include "xbase/fieldcodec.h"
 #include "xbase/file.h"
 #include "xbase/header.h"
 #include "xbase/memo.h"
@@ -89,7 +90,17 @@ class Table {
   // setValue without a Value for the commonest cases: a number, and text
   // already in the table's codepage (for C, V and Q fields). Other field
   // types take the value through setValue.
-  void setNumber(std::string& rec, int field, double v);
+  void setNumber(std::string& rec, int field, double v) {
+    const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+    // Whole numbers without decimals, the commonest, go straight in.
+    if ((f.type == 'N' || f.type == 'F') && f.decimals == 0 && v > -1e15 && v < 1e15 &&
+        v == static_cast<double>(static_cast<int64_t>(v)) &&
+        formatWholeNumber(static_cast<int64_t>(v), f.width, rec.data() + f.offset)) {
+      markStored(rec, f, f.width);
+      return;
+    }
+    setNumberSlowly(rec, field, v);
+  }
   void setStoredText(std::string& rec, int field, std::string_view bytes);
   // The stored bytes of a field, as an index key sees them.
   std::string_view rawField(const std::string& rec, int field) const;
@@ -155,6 +166,7 @@ class Table {
   void setNullBit(std::string& rec, int bit, bool on) const;
   // After a value of `len` bytes went into the field: the varchar length and
   // the null flag.
+  void setNumberSlowly(std::string& rec, int field, double v);
   void markStored(std::string& rec, const FieldDef& f, size_t len) const {
     if (f.varBit >= 0) {
       bool shorter = len < f.width;

@@ -380,3 +380,17 @@ TEST(Strings, TrimAtEveryLengthAroundTheWordSize) {
   }
   EXPECT_EQ(trimRight(std::string_view("ab\0\0\0\0\0\0\0\0\0", 11), '\0'), "ab");
 }
+
+// Short copies and blank fills touch exactly their bytes, at every length.
+TEST(Strings, ShortCopiesAndBlanksTouchExactlyTheirBytes) {
+  const std::string from = "abcdefghijklmnopqrstuvwxyz";
+  for (size_t n = 0; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    std::string to(24, '.');
+    copyShort(to.data() + 2, from.data(), n);
+    EXPECT_EQ(to, ".." + from.substr(0, n) + std::string(22 - n, '.'));
+    to.assign(24, '.');
+    blankShort(to.data() + 2, n);
+    EXPECT_EQ(to, ".." + std::string(n, ' ') + std::string(22 - n, '.'));
+  }
+}
