@@ -375,15 +375,8 @@ void Table::setNumberSlowly(std::string& rec, int field, double v) {
   markStored(rec, f, f.width);
 }
 
-void Table::setStoredText(std::string& rec, int field, std::string_view bytes) {
+void Table::setStoredTextSlowly(std::string& rec, int field, std::string_view bytes) {
   const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
-  if (f.type == 'C' && bytes.size() <= f.width) {
-    // The commonest: text that fits, padded with blanks.
-    std::memcpy(rec.data() + f.offset, bytes.data(), bytes.size());
-    std::memset(rec.data() + f.offset + bytes.size(), ' ', f.width - bytes.size());
-    markStored(rec, f, f.width);
-    return;
-  }
   if (f.type != 'C' && f.type != 'V' && f.type != 'Q')
     return setValue(rec, field, Value::text(codepage_->toUtf8(bytes)));
   markStored(rec, f, encodeStoredText(f, bytes, rec.data() + f.offset, name_));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -101,7 +102,17 @@ class Table {
     }
     setNumberSlowly(rec, field, v);
   }
-  void setStoredText(std::string& rec, int field, std::string_view bytes);
+  void setStoredText(std::string& rec, int field, std::string_view bytes) {
+    const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
+    if (f.type == 'C' && bytes.size() <= f.width) {
+      // The commonest: text that fits, padded with blanks.
+      std::memcpy(rec.data() + f.offset, bytes.data(), bytes.size());
+      std::memset(rec.data() + f.offset + bytes.size(), ' ', f.width - bytes.size());
+      markStored(rec, f, f.width);
+      return;
+    }
+    setStoredTextSlowly(rec, field, bytes);
+  }
   // The stored bytes of a field, as an index key sees them.
   std::string_view rawField(const std::string& rec, int field) const;
   bool isNull(std::string_view rec, int field) const;
@@ -167,6 +178,7 @@ class Table {
   // After a value of `len` bytes went into the field: the varchar length and
   // the null flag.
   void setNumberSlowly(std::string& rec, int field, double v);
+  void setStoredTextSlowly(std::string& rec, int field, std::string_view bytes);
   void markStored(std::string& rec, const FieldDef& f, size_t len) const {
     if (f.varBit >= 0) {
       bool shorter = len < f.width;
