@@ -133,9 +133,8 @@ namespace {
 // Writes all `width` bytes at `out`, or nothing when the number does not fit.
 bool formatNumberInto(double v, int width, int decimals, char* out) {
   if (width <= 0 || width > 255) return false;
-  // A whole number without decimals, the commonest case, skips the rounding.
-  if (decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v)))
-    return formatWholeNumber(static_cast<int64_t>(v), width, out);
+  int64_t whole;
+  if (asWholeNumber(v, decimals, whole)) return formatWholeNumber(whole, width, out);
   char buf[400];
   if (formatFast(v, width, decimals, buf)) {
     std::memcpy(out, buf, static_cast<size_t>(width));
@@ -159,9 +158,6 @@ bool formatNumber(double v, int width, int decimals, std::string& out) {
 }
 
 void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table) {
-  // Whole numbers first: codes, counts and positions are most of them.
-  bool whole = f.decimals == 0 && std::fabs(v) < 1e15 && v == static_cast<double>(static_cast<int64_t>(v));
-  if (whole && formatWholeNumber(static_cast<int64_t>(v), f.width, out)) return;
   if (!std::isfinite(v)) throw Error(kNumericOverflow, "field " + f.name + ": the value is not a finite number", table);
   if (!formatNumberInto(v, f.width, f.decimals, out))
     throw Error(kNumericOverflow, "field " + f.name + " (" + std::to_string(f.width) + "," + std::to_string(f.decimals) +

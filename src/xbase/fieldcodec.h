@@ -32,6 +32,15 @@ size_t encodeField(const FieldDef& f, const Value& v, char* out, const Codepage&
 void encodeNumber(const FieldDef& f, double v, char* out, const std::string& table);
 size_t encodeStoredText(const FieldDef& f, std::string_view bytes, char* out, const std::string& table);
 
+// `v` as a whole number when it is one and written without decimals
+// (|v| below 10^15, which a double holds exactly): the commonest numbers,
+// codes, counts and positions, are written from it directly.
+inline bool asWholeNumber(double v, int decimals, int64_t& out) {
+  if (decimals != 0 || !(v > -1e15 && v < 1e15)) return false;
+  out = static_cast<int64_t>(v);
+  return static_cast<double>(out) == v;
+}
+
 // A whole number right-aligned in `width` bytes at `out` (|i| below 10^15);
 // false, with nothing written, when it does not fit. Every record write
 // formats its numbers, so the digits go straight to their place, two at a

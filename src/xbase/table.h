@@ -93,10 +93,9 @@ class Table {
   // types take the value through setValue.
   void setNumber(std::string& rec, int field, double v) {
     const FieldDef& f = header_.fields.at(static_cast<size_t>(field));
-    // Whole numbers without decimals, the commonest, go straight in.
-    if ((f.type == 'N' || f.type == 'F') && f.decimals == 0 && v > -1e15 && v < 1e15 &&
-        v == static_cast<double>(static_cast<int64_t>(v)) &&
-        formatWholeNumber(static_cast<int64_t>(v), f.width, rec.data() + f.offset)) {
+    int64_t whole;
+    if ((f.type == 'N' || f.type == 'F') && asWholeNumber(v, f.decimals, whole) &&
+        formatWholeNumber(whole, f.width, rec.data() + f.offset)) {
       markStored(rec, f, f.width);
       return;
     }
