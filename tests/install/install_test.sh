@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs the installed programs from
-# an unrelated folder, as a user would after `cmake --install`.
+# an unrelated folder, as a user would after `"${CMAKE:-cmake}" --install`.
 # Usage: install_test.sh BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" --strip >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" --strip >/dev/null
 echo "installed into $prefix:"
 (cd "$prefix" && find . -type f | sort | sed 's/^/  /')
 

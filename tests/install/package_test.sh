@@ -5,7 +5,7 @@
 # Usage: package_test.sh BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+(cd "$build" && "${CPACK:-cpack}" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one package, got ${debs[*]}"
 deb=${debs[0]}
