@@ -11,6 +11,7 @@
 
 #include "common/krprocs/qtappcontrol.h"
 #include "data/demo.h"
+#include "desktop/appidentity.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     // Printing from the command line needs no display.
     if (!opts.printGenus.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("kr619");
+    desktop::setAppIdentity();
     start::Folders folders = start::chooseFolders(opts);
     session::Store vars;
     start::applyHostVars(vars, opts.vars, folders);
