@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "xbase/error.h"
@@ -14,6 +15,12 @@ namespace data {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whatever stops the output being made or written is an error writing it
+// (the system's reason in the message), as a failed record write is.
+[[noreturn]] void failed(int err, const std::string& what, const fs::path& path) {
+  throw xbase::Error(xbase::kErrorWriting, what + " (" + std::strerror(err) + ")", path.string());
+}
 
 [[noreturn]] void refuse(const fs::path& path, const std::string& what) {
   throw xbase::Error(xbase::kAccessDenied, "the output would replace " + what, path.string());
@@ -35,7 +42,7 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 // case something else was put at the name meanwhile.
 bool startsAs(const fs::path& path, const struct stat& st, const OutputKind& kind) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) xbase::throwErrno(errno, "cannot read the existing output file", path.string(), false);
+  if (fd < 0) failed(errno, "cannot read the existing output file", path);
   struct stat now;
   std::string head(kind.signature.size(), '\0');
   ssize_t got = -1;
@@ -49,7 +56,7 @@ bool startsAs(const fs::path& path, const struct stat& st, const OutputKind& kin
 bool lookAt(const fs::path& path, struct stat& st) {
   if (::lstat(path.c_str(), &st) == 0) return true;
   if (errno == ENOENT) return false;
-  xbase::throwErrno(errno, "cannot look at the output file", path.string(), true);
+  failed(errno, "cannot look at the output file", path);
 }
 
 }  // namespace
@@ -77,7 +84,7 @@ OutputFile::OutputFile(fs::path path, const OutputKind& kind, const std::vector<
   std::string name = "." + path_.filename().string().substr(0, 200) + ".XXXXXX";
   std::string temp = (folderOf(path_) / name).string();
   fd_ = ::mkstemp(temp.data());
-  if (fd_ < 0) xbase::throwErrno(errno, "cannot create the output file", path_.string(), true);
+  if (fd_ < 0) failed(errno, "cannot create the output file", path_);
   temp_ = temp;
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
   // The file keeps the mode of the one it replaces; a new one gets the
@@ -114,7 +121,7 @@ void OutputFile::write(std::string_view bytes) {
     ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      xbase::throwErrno(errno, "cannot write the output file", path_.string(), true);
+      failed(errno, "cannot write the output file", path_);
     }
     // A short write is followed by another, which then reports the reason.
     p += n;
@@ -123,12 +130,12 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::commit() {
-  if (::fsync(fd_) != 0) xbase::throwErrno(errno, "cannot write the output file", path_.string(), true);
+  if (::fsync(fd_) != 0) failed(errno, "cannot write the output file", path_);
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) xbase::throwErrno(errno, "cannot write the output file", path_.string(), true);
+  if (::close(fd) != 0) failed(errno, "cannot write the output file", path_);
   if (::rename(temp_.c_str(), path_.c_str()) != 0)
-    xbase::throwErrno(errno, "cannot put the output file in place", path_.string(), true);
+    failed(errno, "cannot put the output file in place", path_);
   temp_.clear();
   committed_ = true;
   // The rename itself reaches the disk with the folder.

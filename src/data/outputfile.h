@@ -28,14 +28,15 @@ inline constexpr OutputKind kPdfOutput{"PDF", "%PDF-"};
 // `kind`: it is a folder, a symbolic link or anything but a regular file; or
 // an existing file in one of `guarded` (the garden database and program
 // folders), or one that is not empty and does not start as `kind` does.
-// Errors finding out raise the error number of the system's error.
+// An error finding out raises 1105, as every failure to make or write the
+// output does.
 void checkOutputTarget(const std::filesystem::path& path, const OutputKind& kind,
                        const std::vector<std::filesystem::path>& guarded);
 
 class OutputFile {
  public:
   // Checks the target (as checkOutputTarget) and makes the temporary file
-  // beside it. A folder that cannot be written to raises its error number.
+  // beside it; a folder that is missing or cannot be written to raises 1105.
   OutputFile(std::filesystem::path path, const OutputKind& kind, const std::vector<std::filesystem::path>& guarded);
   // Without commit() the temporary file is removed and the target untouched.
   ~OutputFile();
@@ -45,8 +46,8 @@ class OutputFile {
   // Appends bytes; a failed or short write (full device, file-size limit)
   // raises xbase::Error 1105.
   void write(std::string_view bytes);
-  // Flushes the file to the disk and renames it into place. Raises 1105
-  // when the disk reports a failure, or the rename's error number.
+  // Flushes the file to the disk and renames it into place; raises 1105
+  // when either fails.
   void commit();
 
   const std::filesystem::path& path() const { return path_; }
