@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <chrono>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/classification.h"
+#include "data/demo.h"
 #include "support/command.h"
 #include "support/tempdir.h"
 #include "xbase/datasession.h"
@@ -343,4 +349,54 @@ TEST(Kr619Process, AFolderWhereATableShouldBeIsNotADeviceThatIsNotReady) {
   EXPECT_TRUE(has(screens.out, "BOX Warning|File does not exist on this Drive or in this Directory")) << screens.out;
   EXPECT_FALSE(has(screens.out, "Device is not ready")) << screens.out;
   EXPECT_EQ(box.logged(), std::vector<double>{1});
+}
+
+// The built-in demo's first start killed at moments spread over its
+// making: the next start finishes it (or makes it afresh) and runs.
+TEST(Kr619Process, AnInterruptedFirstStartIsFinishedOnTheNext) {
+  Sandbox box;
+  fs::path xdg = box.root() / "xdg";
+  fs::path demo = xdg / "kr619" / "demo";
+  fs::path quit = box.root() / "quit.txt";
+  std::ofstream(quit) << "click QUIT\n";
+  std::string demoEnv = "XDG_DATA_HOME=" + quote(xdg) + " ";
+  auto whole = [&] {
+    return data::demoFolderComplete(demo / "program", data::FolderKind::Program) &&
+           data::demoFolderComplete(demo / "data", data::FolderKind::Data);
+  };
+  int interrupted = 0;
+  for (int delayMs = 0; delayMs <= 120; delayMs += 6) {
+    fs::remove_all(xdg);
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", QString::fromStdString(xdg.string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(box.runtime().string()));
+    env.insert("TMPDIR", QString::fromStdString(box.tmp().string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    first.setProcessEnvironment(env);
+    first.start(KR619_BIN, {"--startup-probe", "first"});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    first.kill();
+    first.waitForFinished(10000);
+    if (!whole()) ++interrupted;
+    // Only whole folders are ever at the demo's names.
+    for (const char* part : {"program", "data"}) {
+      bool program = std::string(part) == "program";
+      if (fs::exists(demo / part))
+        EXPECT_TRUE(data::demoFolderComplete(demo / part, program ? data::FolderKind::Program : data::FolderKind::Data))
+            << part << " after a kill at " << delayMs << " ms";
+    }
+    Ran next = box.kr619("--script " + quote(quit), demoEnv);
+    EXPECT_EQ(next.status, 0) << "after a kill at " << delayMs << " ms: " << next.out;
+    EXPECT_TRUE(whole()) << delayMs;
+  }
+  std::cout << "first starts interrupted before the demo was whole: " << interrupted << " of 21\n";
+
+  // A demo that lost its data folder is made whole again.
+  fs::remove_all(demo / "data");
+  Ran again = box.kr619("--script " + quote(quit), demoEnv);
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_TRUE(whole());
+  EXPECT_TRUE(box.leftInTmp().empty());
 }
