@@ -159,7 +159,7 @@ std::optional<HostValue> parseHostValue(const HostVarDef& def, const std::string
       if (!isDecimal(text)) return std::nullopt;
       double d = std::strtod(text.c_str(), nullptr);
       if (!std::isfinite(d) || d != std::floor(d) || d < def.min || d > def.max) return std::nullopt;
-      v.number = d;
+      v.number = d + 0.0;  // "-0" is 0
       return v;
     }
     case K::Logical: {

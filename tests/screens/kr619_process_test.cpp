@@ -269,9 +269,10 @@ TEST(Kr619Process, APdfThatCannotBeWrittenWholeIsAnErrorAndLeavesNoPartialFile) 
   fs::path out = box.root() / "out";
   fs::create_directories(out);
   testutil::writeFile(out / "old.pdf", "%PDF-1.4 old");
-  // Rosa's report is some 20 KB; the work tables stay below the limit.
+  // Rosa's report is some 20 KB; the work tables stay below the limit (8 or
+  // 16 KB: the shell counts in blocks of 512 or 1024 bytes).
   for (const char* name : {"old.pdf", "new.pdf"}) {
-    Ran r = box.printRosa(out / name, "ulimit -f 8; ");
+    Ran r = box.printRosa(out / name, "ulimit -f 16; ");
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_TRUE(has(r.out, "error 1105: cannot write the output file (File too large)")) << r.out;
     EXPECT_FALSE(has(r.out, "wrote")) << r.out;
