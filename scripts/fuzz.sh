@@ -52,6 +52,12 @@ make_seeds() {  # make_seeds TARGET DIR
       printf 'dBase memo text\r\n\x1a\x1a' >>"$dir/dbt" ;;
     cdx_*)
       for f in "$fixtures"/*.cdx; do seed_from "$dir" '' "$f" 8192; done ;;
+    hostinput_fuzz)
+      # Settings lines and script lines, each parser given both.
+      printf '# host\npufontsize = 12\nvantorcode = p\ndatefmt = german\r\nolangname = "Deutsch"\nscrWidth = 1e3\n' >"$dir/settings"
+      printf 'puusercd = -1\njust words\n=\nKR619_PRINT_PDF = /tmp/x.pdf\n' >"$dir/settings-bad"
+      printf 'type abrName ac d\nanswer Yes\nclick Text2\nselect GENSindx 2\ndoubleclick GENSindx\nkey DivDesc Return\nwait 20\n' >"$dir/script"
+      printf 'clear abrName\nrightclick cmdClose\nwheel cmdClose\nselect divsindx 0\n' >"$dir/script-bad" ;;
   esac
 }
 

@@ -10,7 +10,7 @@ namespace data {
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace demo {
 
 bool holdsTables(const fs::path& folder) {
   std::error_code ec;
@@ -20,12 +20,12 @@ bool holdsTables(const fs::path& folder) {
   return false;
 }
 
-}  // namespace
+}  // namespace demo
 
 DemoFolders makeDemo(const fs::path& dir) {
   DemoFolders f{dir / "program", dir / "data"};
   for (const fs::path& p : {f.program, f.data})
-    if (holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
+    if (demo::holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
   ensureTables(f.program, FolderKind::Program);
   ensureTables(f.data, FolderKind::Data);
 

@@ -2,9 +2,14 @@
 // session that has every table of both folders open under its own name.
 #pragma once
 
+#include <filesystem>
+
 namespace xbase { class DataSession; }
 
 namespace data::demo {
+
+// Whether `folder` holds any table of the program or the garden database.
+bool holdsTables(const std::filesystem::path& folder);
 
 // Program folder: register, colours, help texts, language, tutorial,
 // captions, flag pictures and user guide links.

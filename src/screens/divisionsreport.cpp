@@ -57,14 +57,16 @@ namespace {
 // Printing and previewing both go into one PDF file.
 class PdfWriter : public ui::ReportWriter {
  public:
-  explicit PdfWriter(QString path) : path_(std::move(path)) {}
+  PdfWriter(QString path, std::vector<std::filesystem::path> guarded)
+      : path_(std::move(path)), guarded_(std::move(guarded)) {}
   void preview(const ui::Report& report, xbase::WorkArea& table) override { print(report, table); }
   void print(const ui::Report& report, xbase::WorkArea& table) override {
-    ui::writeReportPdf(report, table, path_);
+    ui::writeReportPdf(report, table, path_, guarded_);
   }
 
  private:
   QString path_;
+  std::vector<std::filesystem::path> guarded_;
 };
 
 // The tables the report needs, opened for the time being when they are
@@ -132,7 +134,7 @@ DivisionsPdf writeDivisionsPdf(ui::Context& ctx, const QString& genus, const QSt
   double initno = ui::vars::exists(ctx.vars, "initno") ? ui::vars::number(ctx.vars, "initno") : kInitNo;
   std::vector<data::DivRow> rows = data::filldivs(ctx.data, code, initno);
   data::storeDivs(ctx.vars, rows);
-  PdfWriter writer(pdfPath);
+  PdfWriter writer(pdfPath, ui::guardedFolders(ctx.vars));
   DivisionsPrint printed = printDivisions(ctx, rows, kPrint, writer);
   result.rows = printed.rows;
   result.missing = printed.missing;

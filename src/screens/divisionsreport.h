@@ -54,7 +54,8 @@ struct DivisionsPdf {
 // list does, builds the list as the divisions screen does and writes the
 // same report into `pdfPath`. Opens `genstru`, `gendata` and `specdata`
 // from the data folder (`fipath`) when they are not open, and closes those
-// it opened. A PDF file that cannot be written raises xbase::Error 1105.
+// it opened. The PDF is an output file (ui::writeReportPdf): a target it
+// may not replace raises xbase::Error 1705, a failed write 1105.
 DivisionsPdf writeDivisionsPdf(ui::Context& ctx, const QString& genus, const QString& pdfPath);
 
 }  // namespace kr619

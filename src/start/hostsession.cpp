@@ -1,6 +1,7 @@
 #include "start/hostsession.h"
 
 #include <QStandardPaths>
+#include <iostream>
 
 #include "data/demo.h"
 #include "session/store.h"
@@ -25,7 +26,10 @@ Folders chooseFolders(const Options& opts) {
   f.data = base / "data";
   f.program = base / "program";
   f.demo = true;
-  if (!fs::exists(f.data / "genstru.dbf") || !fs::exists(f.program / "proglog.dbf")) data::makeDemo(base);
+  data::DemoInstall made = data::installDemo(base, data::DemoInstallMode::Repair);
+  for (const fs::path& aside : made.setAside)
+    std::cerr << "kr619: the demo folder was incomplete and is made afresh; what it held is kept in "
+              << aside.string() << "\n";
   return f;
 }
 

@@ -17,7 +17,8 @@ struct Folders {
 };
 
 // The folders named on the command line, or the built-in demo (created in
-// the user's data location on first use).
+// the user's data location on first use, and finished or made afresh when
+// an earlier start was interrupted or a folder of it was lost).
 Folders chooseFolders(const Options& opts);
 
 // Creates the host's variables in the store: every host variable, the data

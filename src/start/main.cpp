@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QTimer>
 #include <QStandardPaths>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "common/krprocs/qtappcontrol.h"
 #include "data/demo.h"
@@ -31,7 +33,32 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Closes the session's tables and removes its work folder, for the ways
+// out that end the process without unwinding main (the error trap's
+// shutdown, a script that stops on an error).
+void endDataSession(std::optional<xbase::DataSession>& session) noexcept {
+  if (!session) return;
+  try {
+    session->closeAll();
+    session.reset();  // its destructor removes the work folder
+  } catch (const std::exception& e) {
+    std::cerr << "kr619: " << e.what() << "\n";
+    std::error_code ec;
+    try {
+      fs::remove_all(session->tempFolder(), ec);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Under a file-size limit a write fails with EFBIG and is reported like
+  // any failed write, instead of the signal ending the program mid-write.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<std::string> problems;
   start::Options opts = start::parseOptions(args, problems);
@@ -46,7 +73,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (!opts.makeDemo.empty()) {
-      data::makeDemo(opts.makeDemo);
+      data::installDemo(opts.makeDemo, data::DemoInstallMode::Fresh);
       std::cout << "demo created in " << fs::path(opts.makeDemo) / "program" << " and "
                 << fs::path(opts.makeDemo) / "data" << "\n";
       return 0;
@@ -59,7 +86,8 @@ int main(int argc, char** argv) {
     session::Store vars;
     start::applyHostVars(vars, opts.vars, folders);
 
-    xbase::DataSession data;
+    std::optional<xbase::DataSession> session;
+    xbase::DataSession& data = session.emplace();
     std::unique_ptr<ui::Prompter> prompterOwner;
     start::ScriptDriver driver;
     start::ScriptPrompter* scripted = nullptr;
@@ -113,7 +141,8 @@ int main(int argc, char** argv) {
     }
 
     // Errors that end the program go through the shutdown window.
-    krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); });
+    krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); },
+                                     [&session] { endDataSession(session); });
     krprocs::setAppControl(&appControl);
 
     if (opts.startupProbe == "empty") {
@@ -125,7 +154,10 @@ int main(int argc, char** argv) {
     }
 
     // A script drives everything from here on, the start included.
-    if (scripted) driver.start(*scripted);
+    if (scripted) {
+      driver.setExit([&appControl](int status) { appControl.quit(status); });
+      driver.start(*scripted);
+    }
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;
     first.show();

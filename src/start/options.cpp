@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "xbase/strings.h"
+
 namespace start {
 
 namespace {
@@ -66,7 +68,9 @@ std::string usage() {
   for (const auto& d : hostVarDefs()) {
     std::string n = d.name;
     n.resize(16, ' ');
-    o << "  " << n << ' ' << d.help << " [" << d.defaultValue << "]\n";
+    o << "  " << n << ' ' << d.help;
+    if (d.kind == HostValue::Kind::Number || d.choices) o << "; " << expectedValue(d);
+    o << " [" << d.defaultValue << "]\n";
   }
   return o.str();
 }
@@ -74,8 +78,12 @@ std::string usage() {
 Options parseOptions(const std::vector<std::string>& args, std::vector<std::string>& problems) {
   Options o;
   // The settings file first, so that the command line overrides it.
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--settings") o.settingsFile = args[i + 1];
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--settings") continue;
+    if (i + 1 >= args.size()) problems.push_back("option --settings needs a value");
+    else if (args[i + 1].empty()) problems.push_back("--settings needs a file name");
+    else o.settingsFile = args[i + 1];
+  }
   if (!o.settingsFile.empty()) readSettingsFile(o.settingsFile, o.vars, problems);
 
   auto value = [&](size_t& i) -> std::string {
@@ -85,6 +93,7 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     }
     return args[++i];
   };
+  bool printGiven = false, pdfGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") { o.help = true; continue; }
@@ -93,8 +102,20 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     if (a == "--program") { o.programFolder = value(i); continue; }
     if (a == "--make-demo") { o.makeDemo = value(i); continue; }
     if (a == "--script") { o.script = value(i); continue; }
-    if (a == "--print-divisions") { o.printGenus = value(i); continue; }
-    if (a == "--pdf") { o.pdfFile = value(i); continue; }
+    if (a == "--print-divisions") {
+      printGiven = true;
+      bool hasValue = i + 1 < args.size();
+      o.printGenus = std::string(xbase::trim(value(i)));
+      if (hasValue && o.printGenus.empty()) problems.push_back("--print-divisions needs a genus name or code");
+      continue;
+    }
+    if (a == "--pdf") {
+      pdfGiven = true;
+      bool hasValue = i + 1 < args.size();
+      o.pdfFile = value(i);
+      if (hasValue && o.pdfFile.empty()) problems.push_back("--pdf needs a file name");
+      continue;
+    }
     if (a == "--startup-probe") {
       o.startupProbe = value(i);
       if (o.startupProbe != "first" && o.startupProbe != "empty")
@@ -106,7 +127,7 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
       auto eq = nv.find('=');
       std::string problem;
       if (eq == std::string::npos) problems.push_back("--set needs NAME=VALUE, not '" + nv + "'");
-      else if (!setHostVar(o.vars, nv.substr(0, eq), nv.substr(eq + 1), problem)) problems.push_back(problem);
+      else if (!setHostVar(o.vars, nv.substr(0, eq), nv.substr(eq + 1), problem)) problems.push_back("--set: " + problem);
       continue;
     }
     bool known = false;
@@ -120,8 +141,8 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     }
     if (!known) problems.push_back("unknown option '" + a + "'");
   }
-  if (o.printGenus.empty() != o.pdfFile.empty())
-    problems.push_back("--print-divisions and --pdf go together");
+  if (printGiven && !pdfGiven) problems.push_back("--print-divisions needs --pdf FILE as well");
+  if (pdfGiven && !printGiven) problems.push_back("--pdf goes with --print-divisions GENUS");
   return o;
 }
 

@@ -2,16 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTextStream>
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <iostream>
+
+#include "start/textfile.h"
 
 namespace start {
 
@@ -23,27 +23,48 @@ void printBox(bool toStderr, const QString& kind, const QString& title, const QS
   (toStderr ? std::cerr : std::cout) << parts.join('|').toStdString() << std::endl;
 }
 
-// The control named `name` in the topmost screen (the active modal one
-// first, then every top-level window).
-QWidget* findControl(const QString& name) {
-  QList<QWidget*> roots;
-  if (QWidget* modal = QApplication::activeModalWidget()) roots << modal;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !roots.contains(w)) roots << w;
-  for (QWidget* root : roots) {
-    if (root->objectName() == name) return root;
-    if (auto* w = root->findChild<QWidget*>(name)) return w;
+QString screenName(QWidget* screen) {
+  return screen->objectName().isEmpty() ? screen->windowTitle() : screen->objectName();
+}
+
+// The control named `name` on `screen` as a person sees it: showing, and
+// part of that window rather than of another window it owns.
+QWidget* findControl(QWidget* screen, const QString& name, QString& problem) {
+  if (screen->objectName() == name) return screen;
+  bool hidden = false;
+  for (QWidget* w : screen->findChildren<QWidget*>(name)) {
+    if (w->window() != screen) continue;
+    if (w->isVisibleTo(screen)) return w;
+    hidden = true;
   }
+  problem = "no control '" + name + "' " + (hidden ? "is showing " : "") + "on the topmost screen " + screenName(screen);
   return nullptr;
 }
 
-Qt::Key keyOf(const QString& k) {
-  static const QMap<QString, Qt::Key> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
-                                           {"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab},
-                                           {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
-                                           {"Backspace", Qt::Key_Backspace}, {"Home", Qt::Key_Home},
-                                           {"End", Qt::Key_End}};
-  return keys.value(k, Qt::Key_unknown);
+Qt::Key qtKey(ScriptKey k) {
+  switch (k) {
+    case ScriptKey::Return: return Qt::Key_Return;
+    case ScriptKey::Enter: return Qt::Key_Enter;
+    case ScriptKey::Escape: return Qt::Key_Escape;
+    case ScriptKey::Tab: return Qt::Key_Tab;
+    case ScriptKey::Left: return Qt::Key_Left;
+    case ScriptKey::Right: return Qt::Key_Right;
+    case ScriptKey::Backspace: return Qt::Key_Backspace;
+    case ScriptKey::Home: return Qt::Key_Home;
+    case ScriptKey::End: return Qt::Key_End;
+  }
+  return Qt::Key_unknown;
+}
+
+ui::Answer uiAnswer(ScriptAnswer a) {
+  switch (a) {
+    case ScriptAnswer::Yes: return ui::Answer::Yes;
+    case ScriptAnswer::No: return ui::Answer::No;
+    case ScriptAnswer::Ok: return ui::Answer::Ok;
+    case ScriptAnswer::Cancel: return ui::Answer::Cancel;
+    case ScriptAnswer::Retry: return ui::Answer::Retry;
+  }
+  return ui::Answer::Ok;
 }
 
 void sendKey(QWidget* w, Qt::Key key, const QString& text) {
@@ -60,16 +81,6 @@ void sendClick(QWidget* w, Qt::MouseButton button) {
   QApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
-}
-
-bool answerOf(const QString& word, ui::Answer& a) {
-  static const QMap<QString, ui::Answer> answers{{"yes", ui::Answer::Yes},   {"no", ui::Answer::No},
-                                                 {"ok", ui::Answer::Ok},     {"cancel", ui::Answer::Cancel},
-                                                 {"retry", ui::Answer::Retry}};
-  auto it = answers.find(word.toLower());
-  if (it == answers.end()) return false;
-  a = it.value();
-  return true;
 }
 
 }  // namespace
@@ -101,25 +112,11 @@ QString ScriptPrompter::chooseFolder(const QString& title, const QString&) {
 }
 
 bool ScriptDriver::load(const QString& path, QString& problem) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    problem = "cannot read the script " + path;
+  std::string text, why;
+  source_ = path.toStdString();
+  if (!readTextFile(source_, "script", text, why) || !parseScript(text, source_, steps_, why)) {
+    problem = QString::fromStdString(why);
     return false;
-  }
-  QTextStream in(&f);
-  int n = 0;
-  static const QStringList actions{"type", "clear", "key", "click", "rightclick", "wheel", "select", "doubleclick", "answer", "wait"};
-  while (!in.atEnd()) {
-    QString line = in.readLine();
-    ++n;
-    QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith('#')) continue;
-    QString action = t.section(' ', 0, 0);
-    if (!actions.contains(action)) {
-      problem = path + " line " + QString::number(n) + ": unknown action '" + action + "'";
-      return false;
-    }
-    lines_ << t;
   }
   return true;
 }
@@ -130,8 +127,22 @@ void ScriptDriver::start(ScriptPrompter& prompter) {
   QTimer::singleShot(0, this, &ScriptDriver::step);
 }
 
+QWidget* ScriptDriver::topmostScreen() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  QWidget* only = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+      continue;
+    if (only) return nullptr;  // several and none active: no telling which
+    only = w;
+  }
+  return only;
+}
+
 void ScriptDriver::step() {
-  if (next_ >= lines_.size()) {
+  if (next_ >= steps_.size()) {
     // The script is done: whatever is still open closes as if by its
     // close box, so the program ends as it would for a person.
     QTimer::singleShot(0, [] {
@@ -141,103 +152,91 @@ void ScriptDriver::step() {
     QTimer::singleShot(50, this, &ScriptDriver::step);
     return;
   }
-  QString line = lines_[next_++];
+  const ScriptStep& s = steps_[next_++];
   static const bool trace = std::getenv("KR619_SCRIPT_TRACE") != nullptr;
-  if (trace) std::cerr << "kr619 script: " << line.toStdString() << std::endl;
-  QStringList words = line.split(' ');
-  int delay = words[0] == "wait" ? words.value(1).toInt() : 0;
+  if (trace) std::cerr << "kr619 script: " << s.text << std::endl;
+  int delay = s.action == ScriptAction::Wait ? s.number : 0;
   // The next action is due before this one runs: an action that opens a
   // modal screen returns only when that screen closes, and the actions for
   // the screen must run inside it meanwhile.
   QTimer::singleShot(delay, this, &ScriptDriver::step);
   QString problem;
-  if (words[0] != "wait" && !perform(words, problem)) {
-    std::cerr << "kr619 script: " << line.toStdString() << ": " << problem.toStdString() << std::endl;
-    std::exit(3);
+  if (s.action != ScriptAction::Wait && !perform(s, problem)) {
+    std::cerr << "kr619 script: " << source_ << " line " << s.line << ": " << s.text << ": "
+              << problem.toStdString() << std::endl;
+    if (exit_) exit_(kScriptErrorStatus);
+    std::exit(kScriptErrorStatus);
   }
 }
 
-bool ScriptDriver::perform(const QStringList& words, QString& problem) {
-  const QString& action = words[0];
-  if (action == "answer") {
-    ui::Answer a;
-    if (!answerOf(words.value(1), a)) {
-      problem = "unknown answer";
-      return false;
-    }
-    prompter_->queue(a);
+bool ScriptDriver::perform(const ScriptStep& s, QString& problem) {
+  if (s.action == ScriptAction::Answer) {
+    prompter_->queue(uiAnswer(s.answer));
     return true;
   }
-  QWidget* w = findControl(words.value(1));
-  if (!w) {
-    problem = "no control of that name is showing";
+  QWidget* screen = topmostScreen();
+  if (!screen) {
+    problem = "no screen is showing";
     return false;
   }
-  if (action == "type") {
-    QString text = words.mid(2).join(' ');
-    for (QChar c : text) sendKey(w, Qt::Key_unknown, QString(c));
-    return true;
-  }
-  if (action == "clear") {
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (!edit) {
-      problem = "not a text box";
-      return false;
+  QWidget* w = findControl(screen, QString::fromStdString(s.control), problem);
+  if (!w) return false;
+  switch (s.action) {
+    case ScriptAction::Type:
+      for (QChar c : QString::fromStdString(s.typed)) sendKey(w, Qt::Key_unknown, QString(c));
+      return true;
+    case ScriptAction::Clear: {
+      auto* edit = qobject_cast<QLineEdit*>(w);
+      if (!edit) {
+        problem = "not a text box";
+        return false;
+      }
+      edit->selectAll();
+      sendKey(w, Qt::Key_Backspace, QString());
+      return true;
     }
-    edit->selectAll();
-    sendKey(w, Qt::Key_Backspace, QString());
-    return true;
-  }
-  if (action == "key") {
-    Qt::Key k = keyOf(words.value(2));
-    if (k == Qt::Key_unknown) {
-      problem = "unknown key";
-      return false;
+    case ScriptAction::Key: {
+      Qt::Key k = qtKey(s.key);
+      sendKey(w, k, (k == Qt::Key_Return || k == Qt::Key_Enter) ? QString("\r") : QString());
+      return true;
     }
-    sendKey(w, k, (k == Qt::Key_Return || k == Qt::Key_Enter) ? QString("\r") : QString());
-    return true;
-  }
-  if (action == "click") {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
-    else sendClick(w, Qt::LeftButton);
-    return true;
-  }
-  if (action == "rightclick") {
-    sendClick(w, Qt::RightButton);
-    return true;
-  }
-  if (action == "wheel") {
-    QPointF at = QPointF(w->rect().center());
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-    return true;
+    case ScriptAction::Click:
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
+      else sendClick(w, Qt::LeftButton);
+      return true;
+    case ScriptAction::RightClick: sendClick(w, Qt::RightButton); return true;
+    case ScriptAction::Wheel: {
+      QPointF at = QPointF(w->rect().center());
+      QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(w, &e);
+      return true;
+    }
+    case ScriptAction::Select:
+    case ScriptAction::DoubleClick: break;
+    case ScriptAction::Answer:
+    case ScriptAction::Wait: return true;
   }
   auto* list = qobject_cast<QListWidget*>(w);
   if (!list) {
-    problem = "not a list";
+    problem = "'" + w->objectName() + "' is not a list";
     return false;
   }
-  if (action == "select") {
-    int row = words.value(2).toInt();
-    if (row < 1 || row > list->count()) {
-      problem = "no such row";
+  if (s.action == ScriptAction::Select) {
+    if (s.number > list->count()) {
+      problem = "the list '" + w->objectName() + "' has no row " + QString::number(s.number);
       return false;
     }
-    list->setCurrentRow(row - 1);
+    list->setCurrentRow(s.number - 1);
     return true;
   }
-  if (action == "doubleclick") {
-    QListWidgetItem* item = list->currentItem();
-    if (!item) {
-      problem = "no row is selected";
-      return false;
-    }
-    emit list->itemDoubleClicked(item);
-    return true;
+  QListWidgetItem* item = list->currentItem();
+  if (!item) {
+    problem = "no row of '" + w->objectName() + "' is selected";
+    return false;
   }
-  problem = "unknown action";
-  return false;
+  emit list->itemDoubleClicked(item);
+  return true;
 }
 
 }  // namespace start

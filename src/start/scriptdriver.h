@@ -1,6 +1,7 @@
 // Drives the program from a script instead of a person: for automation and
 // for tests that run kr619 as a process. Each line is one action on a control
-// found by its name in the topmost screen:
+// found by its name in the topmost screen (the innermost modal one), and in
+// no screen beneath it:
 //
 //   type NAME TEXT      key presses into a text box
 //   clear NAME          empties a text box as the user would (select all, delete)
@@ -13,17 +14,27 @@
 //   answer ANSWER       answers the next question: Yes, No, Ok, Cancel, Retry
 //   wait MS             lets MS milliseconds pass
 //
-// Blank lines and lines starting with # are skipped. Message boxes are not
-// shown: each is answered from the script (OK boxes need no answer) and
-// written to standard output as "BOX <title>|<line>|<line>...".
+// Blank lines and lines starting with # are skipped; the whole script is
+// checked before it starts (scriptparse.h). A step that cannot be done (no
+// such control showing on the topmost screen, not a list, no such row)
+// stops the run with status 3 and a message naming the script's line, the
+// control and the screen, before anything of that step is done. Message
+// boxes are not shown: each is answered from the script (OK boxes need no
+// answer) and written to standard output as "BOX <title>|<line>|<line>...".
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "start/scriptparse.h"
 #include "ui/prompter.h"
+
+class QWidget;
 
 namespace start {
 
@@ -42,23 +53,36 @@ class ScriptPrompter : public ui::Prompter {
   bool toStderr_;
 };
 
+// The exit status of a run whose script stopped on a step it could not do.
+constexpr int kScriptErrorStatus = 3;
+
 class ScriptDriver : public QObject {
   Q_OBJECT
  public:
   // Reads the script; false with `problem` set when it cannot be read or
-  // holds an unknown action.
+  // a line is not a well-formed action.
   bool load(const QString& path, QString& problem);
+  // How the run ends when a step fails: given the exit status, it must not
+  // return (the program's own end, which removes its work files). Without
+  // one, std::exit.
+  void setExit(std::function<void(int)> exit) { exit_ = std::move(exit); }
   // Runs the actions one by one from the event loop, also inside modal
   // screens; when they are done and the program is still running, it ends.
   void start(ScriptPrompter& prompter);
 
+  // The screen a person would be working in: the innermost modal screen,
+  // else the active window, else the only window showing.
+  static QWidget* topmostScreen();
+
  private:
   void step();
-  bool perform(const QStringList& words, QString& problem);
+  bool perform(const ScriptStep& s, QString& problem);
 
-  QStringList lines_;
-  int next_ = 0;
+  std::string source_;
+  std::vector<ScriptStep> steps_;
+  size_t next_ = 0;
   ScriptPrompter* prompter_ = nullptr;
+  std::function<void(int)> exit_;
 };
 
 }  // namespace start

@@ -48,7 +48,7 @@ void QtReportWriter::preview(const Report& report, xbase::WorkArea& table) {
 void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
   QString pdf = printPdfPath(vars_);
   if (!pdf.isEmpty()) {
-    writeReportPdf(report, table, pdf);
+    writeReportPdf(report, table, pdf, guardedFolders(vars_));
     return;
   }
   QPrinterInfo info = QPrinterInfo::defaultPrinter();

@@ -1,6 +1,6 @@
 #include "ui/reportwriter.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <cstdlib>
 
+#include "data/outputfile.h"
 #include "session/store.h"
 #include "ui/vars.h"
 #include "xbase/error.h"
@@ -21,28 +22,37 @@ QString printPdfPath(const session::Store& vars) {
   return {};
 }
 
-int writeReportPdf(const Report& report, xbase::WorkArea& table, const QString& path) {
-  // QPdfWriter only reports a file it cannot open by a painter that will
-  // not begin; open it first to tell the user which file and why.
-  {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-      throw xbase::Error(xbase::kErrorWriting, "cannot write " + path.toStdString() + ": " +
-                                                   probe.errorString().toStdString(),
-                         path.toStdString());
+std::vector<std::filesystem::path> guardedFolders(const session::Store& vars) {
+  std::vector<std::filesystem::path> folders;
+  for (const char* name : {"fipath", "progspath"}) {
+    QString folder = vars::text(vars, name).trimmed();
+    if (!folder.isEmpty()) folders.emplace_back(folder.toStdString());
   }
-  QPdfWriter pdf(path);
-  pdf.setTitle(report.name());
-  pdf.setCreator("KR619");
-  pdf.setResolution(300);
-  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                QPageLayout::Millimeter));
-  QPainter painter;
-  if (!painter.begin(&pdf))
-    throw xbase::Error(xbase::kErrorWriting, "cannot write " + path.toStdString(), path.toStdString());
-  int pages = report.render(painter, pdf, table);
-  if (!painter.end())
-    throw xbase::Error(xbase::kErrorWriting, "cannot write " + path.toStdString(), path.toStdString());
+  return folders;
+}
+
+int writeReportPdf(const Report& report, xbase::WorkArea& table, const QString& path,
+                   const std::vector<std::filesystem::path>& guarded) {
+  // The target is checked and its temporary file made before any work.
+  data::OutputFile out(path.toStdString(), data::kPdfOutput, guarded);
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  int pages = 0;
+  {
+    QPdfWriter pdf(&bytes);
+    pdf.setTitle(report.name());
+    pdf.setCreator("KR619");
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                  QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+      throw xbase::Error(xbase::kErrorWriting, "cannot lay out the PDF file", path.toStdString());
+    pages = report.render(painter, pdf, table);
+    if (!painter.end()) throw xbase::Error(xbase::kErrorWriting, "cannot lay out the PDF file", path.toStdString());
+  }
+  out.write(std::string_view(bytes.data().constData(), static_cast<size_t>(bytes.data().size())));
+  out.commit();
   return pages;
 }
 

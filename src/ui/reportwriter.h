@@ -11,6 +11,8 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -49,9 +51,16 @@ inline constexpr const char* kPrintPdfSetting = "KR619_PRINT_PDF";
 // printing goes to the printer.
 QString printPdfPath(const session::Store& vars);
 
-// Writes the report into the PDF file `path` (A4, 15 mm margins), replacing
-// the file. A file that cannot be written raises xbase::Error 1105. Returns
-// the number of pages.
-int writeReportPdf(const Report& report, xbase::WorkArea& table, const QString& path);
+// The folders whose files an output never replaces: the garden database
+// and the program folder of the session.
+std::vector<std::filesystem::path> guardedFolders(const session::Store& vars);
+
+// Writes the report into the PDF file `path` (A4, 15 mm margins) as an
+// output file (data/outputfile.h): an existing PDF is replaced whole, or
+// not at all; a file of `guarded`, a file of another kind, a folder or a
+// link at the name raise xbase::Error 1705; a failed or short write raises
+// 1105 and leaves no file behind. Returns the number of pages.
+int writeReportPdf(const Report& report, xbase::WorkArea& table, const QString& path,
+                   const std::vector<std::filesystem::path>& guarded);
 
 }  // namespace ui

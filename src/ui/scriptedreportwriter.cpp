@@ -23,7 +23,7 @@ void ScriptedReportWriter::record(Job::Kind kind, const Report& report, xbase::W
     for (int f = 0; f < static_cast<int>(job.fields.size()); ++f) row.push_back(table.get(f));
     job.rows.push_back(std::move(row));
   }
-  if (!pdfPath.isEmpty()) job.pages = writeReportPdf(report, table, pdfPath);
+  if (!pdfPath.isEmpty()) job.pages = writeReportPdf(report, table, pdfPath, guarded);
   jobs.push_back(std::move(job));
 }
 

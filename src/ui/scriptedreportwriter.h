@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ class ScriptedReportWriter : public ReportWriter {
 
   // false: print raises error 125, as a printer that is not ready does.
   bool printerReady = true;
-  // Not empty: each job is also written into this PDF file.
+  // Not empty: each job is also written into this PDF file, which never
+  // replaces a file of `guarded`.
   QString pdfPath;
+  std::vector<std::filesystem::path> guarded;
 
   std::vector<Job> jobs;
 

@@ -18,7 +18,8 @@ Error::Error(int code, std::string message, std::string file)
 int codeFromErrno(int err, bool writing) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR: return kFileNotFound;
+    case ENOTDIR:
+    case EISDIR: return kFileNotFound;  // a folder where the file should be
     case EACCES:
     case EPERM: return kAccessDenied;
     case EROFS: return kReadOnlyMedia;

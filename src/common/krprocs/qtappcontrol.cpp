@@ -32,7 +32,8 @@ void closeWindow(QWidget* w) {
 
 }  // namespace
 
-QtAppControl::QtAppControl(std::function<void()> shutdownWindow) : window_(std::move(shutdownWindow)) {}
+QtAppControl::QtAppControl(std::function<void()> shutdownWindow, std::function<void()> beforeExit)
+    : window_(std::move(shutdownWindow)), beforeExit_(std::move(beforeExit)) {}
 
 QtAppControl::~QtAppControl() {
   if (blocker_) {
@@ -66,6 +67,12 @@ void QtAppControl::showShutdownWindow() {
 }
 
 void QtAppControl::quit(int status) {
+  if (beforeExit_) {
+    // Once only, should the clean-up itself end in here.
+    auto run = std::move(beforeExit_);
+    beforeExit_ = nullptr;
+    run();
+  }
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);

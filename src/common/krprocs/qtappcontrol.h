@@ -19,16 +19,17 @@ namespace krprocs {
 class QtAppControl : public AppControl {
  public:
   // `shutdownWindow` shows the system shutdown window modally and returns
-  // when the user has closed it.
-  explicit QtAppControl(std::function<void()> shutdownWindow);
+  // when the user has closed it; `beforeExit` runs last of all before the
+  // process ends (the program's own clean-up: its work files).
+  explicit QtAppControl(std::function<void()> shutdownWindow, std::function<void()> beforeExit = {});
   ~QtAppControl() override;
   QtAppControl(const QtAppControl&) = delete;
   QtAppControl& operator=(const QtAppControl&) = delete;
 
   void closeAllWindows() override;
   void showShutdownWindow() override;
-  // Flushes the standard streams and ends the process with `status`,
-  // wherever the call is made; does not return.
+  // Runs the clean-up, flushes the standard streams and ends the process
+  // with `status`, wherever the call is made; does not return.
   [[noreturn]] void quit(int status) override;
 
   // Whether quit requests are being held back.
@@ -36,6 +37,7 @@ class QtAppControl : public AppControl {
 
  private:
   std::function<void()> window_;
+  std::function<void()> beforeExit_;
   QObject* blocker_ = nullptr;
   bool quitOnLastWindowClosed_ = true;
 };
