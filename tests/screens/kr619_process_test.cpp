@@ -384,9 +384,10 @@ TEST(Kr619Process, AnInterruptedFirstStartIsFinishedOnTheNext) {
     // Only whole folders are ever at the demo's names.
     for (const char* part : {"program", "data"}) {
       bool program = std::string(part) == "program";
-      if (fs::exists(demo / part))
+      if (fs::exists(demo / part)) {
         EXPECT_TRUE(data::demoFolderComplete(demo / part, program ? data::FolderKind::Program : data::FolderKind::Data))
             << part << " after a kill at " << delayMs << " ms";
+      }
     }
     Ran next = box.kr619("--script " + quote(quit), demoEnv);
     EXPECT_EQ(next.status, 0) << "after a kill at " << delayMs << " ms: " << next.out;
