@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/divisionedit.h"
+#include "data/division/entry.h"
 #include "ui/prompter.h"
 
 namespace kr619 {

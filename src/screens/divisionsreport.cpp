@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "data/divisions_print.h"
-#include "data/genuslist.h"
+#include "data/divisionlist/reportrows.h"
+#include "data/genuslist/genuslist.h"
 #include "screens/kr019r01.h"
 #include "screens/kr619session.h"
 #include "session/store.h"

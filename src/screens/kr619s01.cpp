@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "common/krprocs/traps.h"
-#include "data/classification.h"
-#include "data/tutorialprime.h"
+#include "data/classification/classification.h"
+#include "data/tutorial/prime.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619session.h"
 #include "session/store.h"

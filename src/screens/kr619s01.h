@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "data/genuslist.h"
+#include "data/genuslist/genuslist.h"
 #include "ui/form.h"
 
 namespace kr619 {

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "data/divisions_edit.h"
+#include "data/divisionlist/opennode.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619session.h"
 #include "session/store.h"

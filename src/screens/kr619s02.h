@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/divisions.h"
-#include "data/divisions_nudge.h"
+#include "data/divisionlist/divisionlist.h"
+#include "data/divisionlist/nudge.h"
 #include "ui/form.h"
 #include "ui/reportwriter.h"
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "data/division_add.h"
+#include "data/division/add.h"
 #include "screens/divisionboxes.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"

@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "data/division_delete.h"
-#include "data/division_notes.h"
+#include "data/division/delete.h"
+#include "data/division/notes.h"
 #include "screens/divisionboxes.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"

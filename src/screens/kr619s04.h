@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVariantList>
 
-#include "data/division_edit.h"
+#include "data/division/edit.h"
 #include "screens/divisionboxes.h"
 #include "ui/form.h"
 

@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-#include "data/demo.h"
+#include "data/demo/demo.h"
 #include "session/store.h"
 #include "xbase/error.h"
 

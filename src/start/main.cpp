@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "common/krprocs/qtappcontrol.h"
-#include "data/demo.h"
+#include "data/demo/demo.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "data/classification.h"
+#include "data/classification/classification.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619s02.h"
 #include "screens/kr619session.h"
