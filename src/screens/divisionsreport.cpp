@@ -25,13 +25,11 @@ DivisionsPrint printDivisions(ui::Context& ctx, const std::vector<data::DivRow>&
     ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"Nothing to print"});
     return result;
   }
-  data::WorkfileBuild b;
-  {
-    UI_STEP("CREATE CURSOR workfile; SEEK specdata");
-    b = data::buildWorkfile(ctx.data, ui::vars::number(ctx.vars, "genuscd"), rows, [&](const data::DivRow&) {
-      ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"ERROR:- not found in SPECDATA"});
-    });
-  }
+  UI_STEP("CREATE CURSOR workfile; SEEK specdata");
+  data::WorkfileBuild b =
+      data::buildWorkfile(ctx.data, ui::vars::number(ctx.vars, "genuscd"), rows, [&](const data::DivRow&) {
+        ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"ERROR:- not found in SPECDATA"});
+      });
   result.rows = b.written;
   result.missing = b.missing;
   // Every node was reported missing: an empty report would say nothing more.

@@ -155,11 +155,8 @@ void KR619S02::rebuild(int selected) {
 }
 
 void KR619S02::nudge(data::NudgeDirection dir) {
-  data::Nudge n;
-  {
-    UI_STEP("nudge: REPLACE genstru.seq");
-    n = data::nudge(ctx().data, genuscd(), divs_, selectedRow(), dir);
-  }
+  UI_STEP("nudge: REPLACE genstru.seq");
+  data::Nudge n = data::nudge(ctx().data, genuscd(), divs_, selectedRow(), dir);
   switch (n.result) {
     case data::NudgeResult::NoSelection:
       ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Click once on a line before Nudging"});
@@ -195,11 +192,8 @@ void KR619S02::divsDoubleClick() {
   if (row == 0 || row > static_cast<int>(divs_.size())) return;
   const data::DivRow r = divs_[static_cast<size_t>(row - 1)];
   if (r.none()) return;
-  data::EditTarget t;
-  {
-    UI_STEP("GO genstru; SEEK specdata gcxsc");
-    t = data::locateForEdit(ctx().data, genuscd(), r);
-  }
+  UI_STEP("GO genstru; SEEK specdata gcxsc");
+  data::EditTarget t = data::locateForEdit(ctx().data, genuscd(), r);
   if (!t.nodeListed) {
     ctx().prompter.status("ERROR:- Record not found in GENSTRU", ui::StatusMode::Timed, kTransientMs);
     filldivs();
@@ -219,10 +213,8 @@ void KR619S02::divsDoubleClick() {
                           {"Record in SPECDATA has NOT been reactivated", "", "The Error had NOT been fixed"});
       return;
     }
-    {
-      UI_STEP("RECALL specdata");
-      data::recallCompanion(ctx().data, t);
-    }
+    UI_STEP("RECALL specdata");
+    data::recallCompanion(ctx().data, t);
     ctx().prompter.tell(Icon::Exclamation, "Confirmation", {"Record in SPECDATA has been reactivated"});
   }
   data::positionForEdit(ctx().data, t);

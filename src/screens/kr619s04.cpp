@@ -146,12 +146,10 @@ void KR619S04::editNotesClick() {
     return;
   data::fillNotesExchange(ctx().vars, stored_.notes, boxes_.divDesc->text().toStdString());
   openChild("KR100S09", {"Division"}, false);
-  {
-    UI_STEP("REPLACE specdata.spknowledg WITH info");
-    if (std::optional<std::string> notes = data::storeAcceptedNotes(ctx().vars, ctx().data, stored_.oSrecno)) {
-      stored_.notes = *notes;
-      notes_->setPlainText(QString::fromStdString(*notes));
-    }
+  UI_STEP("REPLACE specdata.spknowledg WITH info");
+  if (std::optional<std::string> notes = data::storeAcceptedNotes(ctx().vars, ctx().data, stored_.oSrecno)) {
+    stored_.notes = *notes;
+    notes_->setPlainText(QString::fromStdString(*notes));
   }
   unwindCheck();
 }

@@ -60,8 +60,14 @@ bool Dispatcher::run(const QString& routine, const std::function<void()>& handle
   in.routine = routine;
   failedStatement = nullptr;
   failedLine = 0;
+  // A handler starts with no step of its own: a screen opened from inside
+  // a step of its parent does not report its errors under that step.
+  currentStatement = nullptr;
+  currentLine = 0;
   try {
     handler();
+    currentStatement = savedStatement;
+    currentLine = savedLine;
     return true;
   } catch (const xbase::Error& e) {
     in.errnum = e.code();

@@ -37,7 +37,11 @@ class Step {
   int uncaught_;
 };
 
-#define UI_STEP(text) ::ui::Step uiStep_##__LINE__(text, __LINE__)
+// Steps follow one another in a scope: each marks the operation from where
+// it stands to the end of the scope or the next step.
+#define UI_STEP(text) ::ui::Step UI_STEP_NAME(__LINE__)(text, __LINE__)
+#define UI_STEP_NAME(line) UI_STEP_JOIN(uiStep_, line)
+#define UI_STEP_JOIN(a, b) a##b
 
 class Dispatcher {
  public:

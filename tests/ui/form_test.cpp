@@ -203,3 +203,19 @@ TEST(Dispatcher, AnEscapedErrorReachesTheTrapWithItsStep) {
   ASSERT_EQ(h.trapped.size(), 1u);
   EXPECT_EQ(h.trapped[0].message, "boom");
 }
+
+TEST(Dispatcher, StepsFollowOneAnotherAndAHandlerStartsWithoutItsCallersStep) {
+  Harness h;
+  std::vector<ui::TrapInput> got;
+  h.dispatcher.install([&](const ui::TrapInput& in) { got.push_back(in); });
+  h.dispatcher.run("KR619S02.divsindx.DblClick", [&] {
+    UI_STEP("GO genstru");
+    UI_STEP("RECALL specdata");
+    h.dispatcher.run("KR619S04.Init", [] { throw std::runtime_error("in the child"); });
+    throw xbase::Error(xbase::kFileInUse, "in use");
+  });
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].statement, "");
+  EXPECT_EQ(got[0].routine, "KR619S04.Init");
+  EXPECT_EQ(got[1].statement, "RECALL specdata");
+}
