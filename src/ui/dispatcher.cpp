@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "ui/errornumbers.h"
+#include "ui/exceptionnumber.h"
 #include "xbase/error.h"
 
 namespace ui {
@@ -73,7 +73,7 @@ bool Dispatcher::run(const QString& routine, const std::function<void()>& handle
     in.errnum = e.code();
     in.message = QString::fromStdString(e.what());
   } catch (const std::bad_alloc&) {
-    in.errnum = kOutOfMemory;
+    in.errnum = xbase::kOutOfMemory;
     in.message = "Insufficient memory";
   } catch (const std::exception& e) {
     in.errnum = errorNumberFor(e);

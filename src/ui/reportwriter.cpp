@@ -14,6 +14,8 @@
 
 namespace ui {
 
+void throwPrinterNotReady() { throw xbase::Error(xbase::kPrinterNotReady, "Printer is not ready"); }
+
 QString printPdfPath(const session::Store& vars) {
   QString path = vars::text(vars, kPrintPdfSetting).trimmed();
   if (!path.isEmpty()) return path;

@@ -218,7 +218,7 @@ TEST(Errtrapa, LogsTheNumberItTranslatedTheEnginesLockFailureTo) {
   krprocs::errtrapa(s.ctx, s.app, TrapSession::input(xbase::kFileLocked));
   std::vector<LogRow> rows = logRows(s.program.path());
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].errnum, krprocs::kFileInUse);
+  EXPECT_EQ(rows[0].errnum, xbase::kFileInUse);
   EXPECT_EQ(s.prompter.lastBox().lines, kSystemError);
 }
 
@@ -541,5 +541,5 @@ TEST(ErrorMap, PlatformFailuresBecomeTheTrapsNumbers) {
 
   EXPECT_EQ(krprocs::processErrorNumber(QProcess::FailedToStart, false), 1);
   EXPECT_EQ(krprocs::processErrorNumber(QProcess::FailedToStart, true), 1705);
-  EXPECT_EQ(krprocs::processErrorNumber(QProcess::Crashed, true), ui::kUnexpected);
+  EXPECT_EQ(krprocs::processErrorNumber(QProcess::Crashed, true), xbase::kUnexpected);
 }

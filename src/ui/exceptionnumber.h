@@ -1,14 +1,11 @@
-// Turns failures that are not the engine's own into the run-time error
-// numbers the error trap explains.
+// The run-time error number of a failure that is not the engine's own: a
+// system error by its errno, anything else as unexpected (xbase/error.h
+// holds the numbers).
 #pragma once
 
 #include <exception>
 
 namespace ui {
-
-constexpr int kOutOfMemory = 43;
-constexpr int kPrinterNotReady = 125;
-constexpr int kUnexpected = 1999;
 
 // The number for an exception that is not an xbase::Error: a
 // std::system_error is mapped by its errno, anything else is unexpected.

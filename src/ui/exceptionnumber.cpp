@@ -1,4 +1,4 @@
-#include "ui/errornumbers.h"
+#include "ui/exceptionnumber.h"
 
 #include <filesystem>
 #include <system_error>
@@ -14,7 +14,7 @@ int errorNumberFor(const std::exception& e) {
     if (se->code().category() == std::generic_category() || se->code().category() == std::system_category())
       return xbase::codeFromErrno(se->code().value(), true);
   }
-  return kUnexpected;
+  return xbase::kUnexpected;
 }
 
 }  // namespace ui
