@@ -57,14 +57,14 @@ DivisionHead addDivisionHead(QVBoxLayout* layout, QWidget* parent) {
 DivisionBoxes addDivisionBoxes(QVBoxLayout* layout, QWidget* parent, const char* descriptionCaption,
                                const char* groupCodeCaption) {
   DivisionBoxes b;
-  b.divDesc = entryBox("DivDesc", static_cast<int>(data::kDescriptionLimit), parent);
+  b.divDesc = entryBox(data::kDescriptionBox, static_cast<int>(data::kDescriptionLimit), parent);
   b.divDesc->setMinimumWidth(480);
   layout->addWidget(label("lblDivDesc", descriptionCaption, parent));
   layout->addWidget(b.divDesc);
-  b.abrdesc = entryBox("abrdesc", static_cast<int>(data::kGroupCodeWidth), parent);
+  b.abrdesc = entryBox(data::kGroupCodeBox, static_cast<int>(data::kGroupCodeWidth), parent);
   layout->addWidget(label("lblabrdesc", groupCodeCaption, parent));
   layout->addWidget(b.abrdesc);
-  b.species = entryBox("SPECIES", static_cast<int>(data::kAbbreviationLimit), parent);
+  b.species = entryBox(data::kAbbreviationBox, static_cast<int>(data::kAbbreviationLimit), parent);
   layout->addWidget(label("lblSPECIES", "Abbreviated description (30 characters max)", parent));
   layout->addWidget(b.species);
   layout->addWidget(
@@ -74,20 +74,6 @@ DivisionBoxes addDivisionBoxes(QVBoxLayout* layout, QWidget* parent, const char*
 
 data::DivisionEntry DivisionBoxes::entry() const {
   return {divDesc->text().toStdString(), abrdesc->text().toStdString(), species->text().toStdString()};
-}
-
-void DivisionBoxes::focusOn(data::DivisionBox which) const {
-  switch (which) {
-    case data::DivisionBox::Description: divDesc->setFocus(); break;
-    case data::DivisionBox::GroupCode: abrdesc->setFocus(); break;
-    case data::DivisionBox::Abbreviation: species->setFocus(); break;
-  }
-}
-
-void tellRefusal(ui::Prompter& prompter, const data::DivisionMessage& refusal) {
-  QStringList lines;
-  for (const auto& l : refusal.lines) lines << QString::fromStdString(l);
-  prompter.tell(ui::Icon::Exclamation, QString::fromStdString(refusal.title), lines);
 }
 
 }  // namespace kr619

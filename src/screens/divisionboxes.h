@@ -1,6 +1,6 @@
 // What the add and edit dialogs of a division have in common: the mode
-// line, the genus, the description, group-code and abbreviation boxes with
-// their captions and limits, and the showing of a refusal.
+// line, the genus, and the description, group-code and abbreviation boxes
+// with their captions and limits.
 #pragma once
 
 #include <QEvent>
@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "data/division/entry.h"
-#include "ui/prompter.h"
 
 namespace kr619 {
 
@@ -44,15 +43,11 @@ struct DivisionBoxes {
   QLineEdit* species = nullptr;
 
   data::DivisionEntry entry() const;
-  void focusOn(data::DivisionBox which) const;
 };
 
 // The three entry boxes, each under its caption, then the note on brackets.
 // The dialogs word the description and group-code captions differently.
 DivisionBoxes addDivisionBoxes(QVBoxLayout* layout, QWidget* parent, const char* descriptionCaption,
                                const char* groupCodeCaption);
-
-// A refusal as the dialogs show it: the exclamation icon and OK.
-void tellRefusal(ui::Prompter& prompter, const data::DivisionMessage& refusal);
 
 }  // namespace kr619

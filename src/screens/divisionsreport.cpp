@@ -12,6 +12,7 @@
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "ui/reportwriter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -21,15 +22,14 @@ namespace kr619 {
 DivisionsPrint printDivisions(ui::Context& ctx, const std::vector<data::DivRow>& rows, int printx,
                               ui::ReportWriter& writer) {
   DivisionsPrint result;
-  if (rows.empty() || rows.front().none()) {
-    ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"Nothing to print"});
+  if (std::optional<data::Refusal> no = data::checkPrintable(rows)) {
+    ui::tell(ctx.prompter, *no);
     return result;
   }
   UI_STEP("CREATE CURSOR workfile; SEEK specdata");
   data::WorkfileBuild b =
-      data::buildWorkfile(ctx.data, ui::vars::number(ctx.vars, "genuscd"), rows, [&](const data::DivRow&) {
-        ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"ERROR:- not found in SPECDATA"});
-      });
+      data::buildWorkfile(ctx.data, ui::vars::number(ctx.vars, "genuscd"), rows,
+                          [&](const data::DivRow&) { ui::tell(ctx.prompter, data::companionMissing()); });
   result.rows = b.written;
   result.missing = b.missing;
   // Every node was reported missing: an empty report would say nothing more.

@@ -17,6 +17,7 @@
 #include "session/store.h"
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -183,11 +184,8 @@ void KR619S01::addGenus(uint32_t recno) {
     return;
   UI_STEP("APPEND genstru, specdata: first division");
   data::AddResult r = data::appendNode(ctx().data, data::firstDivision(code), ui::vars::flag(ctx().vars, "hasSEQ"));
-  if (!r.ok()) {
-    data::RefusalMessage m = data::refusalMessage(r);
-    QStringList lines;
-    for (const auto& l : m.lines) lines << QString::fromStdString(l);
-    ctx().prompter.tell(Icon::Exclamation, QString::fromStdString(m.title), lines);
+  if (r.refusal) {
+    ui::tell(ctx().prompter, *r.refusal, this);
     return;
   }
   fillgens();

@@ -14,6 +14,7 @@
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "ui/qtreportwriter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
 
@@ -21,10 +22,6 @@ namespace kr619 {
 
 using ui::Answer;
 using ui::Icon;
-
-namespace {
-constexpr int kTransientMs = 2000;
-}
 
 KR619S02::KR619S02(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S02", parent) {
   setModal(true);
@@ -157,34 +154,11 @@ void KR619S02::rebuild(int selected) {
 void KR619S02::nudge(data::NudgeDirection dir) {
   UI_STEP("nudge: REPLACE genstru.seq");
   data::Nudge n = data::nudge(ctx().data, genuscd(), divs_, selectedRow(), dir);
-  switch (n.result) {
-    case data::NudgeResult::NoSelection:
-      ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Click once on a line before Nudging"});
-      return;
-    case data::NudgeResult::FirstRow:
-      ctx().prompter.status("Cannot shuffle up any further", ui::StatusMode::NoWait, kTransientMs);
-      return;
-    case data::NudgeResult::LastRow:
-      ctx().prompter.status("Cannot shuffle down any further", ui::StatusMode::NoWait, kTransientMs);
-      return;
-    case data::NudgeResult::FirstSibling:
-      ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Unable to nudge this line. BOF reached"});
-      return;
-    case data::NudgeResult::LastSibling:
-      ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Unable to nudge this line. EOF reached"});
-      return;
-    case data::NudgeResult::NoListingOrder:
-      return;  // the buttons are disabled for such a table
-    case data::NudgeResult::Changed:
-      // Another program changed the rows since the list was built.
-      ctx().prompter.status("ERROR:- Record not found in GENSTRU", ui::StatusMode::Timed, kTransientMs);
-      filldivs();
-      return;
-    case data::NudgeResult::Moved:
-      filldivs();
-      divsindx_->setCurrentRow(data::rowOfNode(divs_, n.soncd) - 1);
-      return;
-  }
+  if (n.refusal) ui::tell(ctx().prompter, *n.refusal, this);
+  // Moved here, or changed by another program: the list is built again.
+  if (n.result != data::NudgeResult::Moved && n.result != data::NudgeResult::Changed) return;
+  filldivs();
+  if (n.result == data::NudgeResult::Moved) divsindx_->setCurrentRow(data::rowOfNode(divs_, n.soncd) - 1);
 }
 
 void KR619S02::divsDoubleClick() {
@@ -194,13 +168,9 @@ void KR619S02::divsDoubleClick() {
   if (r.none()) return;
   UI_STEP("GO genstru; SEEK specdata gcxsc");
   data::EditTarget t = data::locateForEdit(ctx().data, genuscd(), r);
-  if (!t.nodeListed) {
-    ctx().prompter.status("ERROR:- Record not found in GENSTRU", ui::StatusMode::Timed, kTransientMs);
-    filldivs();
-    return;
-  }
-  if (t.companion == data::CompanionState::Missing) {
-    ctx().prompter.tell(Icon::Exclamation, "WARNING", {"ERROR:- not found in SPECDATA"});
+  if (t.refusal) {
+    ui::tell(ctx().prompter, *t.refusal, this);
+    if (!t.nodeListed) filldivs();
     return;
   }
   if (t.companion == data::CompanionState::Deleted) {
@@ -209,8 +179,7 @@ void KR619S02::divsDoubleClick() {
         {"ERROR: Part of this record has been deleted", "", "Do you wish to allow Hortiva Vantor to fix this error"},
         Answer::Yes);
     if (!fix) {
-      ctx().prompter.tell(Icon::Exclamation, "WARNING",
-                          {"Record in SPECDATA has NOT been reactivated", "", "The Error had NOT been fixed"});
+      ui::tell(ctx().prompter, data::recoveryRefused(), this);
       return;
     }
     UI_STEP("RECALL specdata");
@@ -242,12 +211,8 @@ void KR619S02::addsubClick() {
   if (row == 0 || row > static_cast<int>(divs_.size())) return;
   const data::DivRow r = divs_[static_cast<size_t>(row - 1)];
   if (r.none()) return;
-  if (r.level >= 3) {
-    ctx().prompter.tell(Icon::Exclamation, "Warning",
-                        {"Not programmed to this level", "",
-                         "If you have found a Genus which requires more that 3 levels",
-                         "please contact " + ui::vars::text(ctx().vars, "supportSite") + " for a program amendment", "",
-                         "In this event please give details of the Genus and the number", "of levels required"});
+  if (auto no = data::checkAddBelow(r, ui::vars::text(ctx().vars, "supportSite").toStdString())) {
+    ui::tell(ctx().prompter, *no, this);
     return;
   }
   ctx().vars.set("adding", true);

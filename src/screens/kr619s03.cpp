@@ -9,6 +9,7 @@
 #include "session/store.h"
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 
 namespace kr619 {
@@ -84,10 +85,9 @@ void KR619S03::groupCodeLeft() {
 void KR619S03::addClick() {
   UI_STEP("Add: checks, then APPEND genstru, specdata");
   data::DivisionPlace place{ctx().vars.num("genuscd"), addcd_ == "SUB", dadcd_};
-  data::AddDivisionOutcome out = data::addDivision(ctx().data, place, boxes_.entry(), hasSEQ());
+  data::AddResult out = data::addDivision(ctx().data, place, boxes_.entry(), hasSEQ());
   if (out.refusal) {
-    tellRefusal(ctx().prompter, *out.refusal);
-    if (out.refusal->focus) boxes_.focusOn(*out.refusal->focus);
+    ui::tell(ctx().prompter, *out.refusal, this);
     return;
   }
   added_ = true;

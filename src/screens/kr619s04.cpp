@@ -11,6 +11,7 @@
 #include "session/store.h"
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/strings.h"
 
@@ -111,11 +112,8 @@ void KR619S04::groupCodeLeft() {
 
 void KR619S04::saveClick() {
   UI_STEP("Save: checks, then REPLACE genstru, specdata");
-  std::optional<data::DivisionMessage> refusal =
-      data::saveDivision(ctx().data, genuscd(), stored_, boxes_.entry(), hasSEQ());
-  if (refusal) {
-    tellRefusal(ctx().prompter, *refusal);
-    if (refusal->focus) boxes_.focusOn(*refusal->focus);
+  if (std::optional<data::Refusal> no = data::saveDivision(ctx().data, genuscd(), stored_, boxes_.entry(), hasSEQ())) {
+    ui::tell(ctx().prompter, *no, this);
     return;
   }
   change_->hide();
@@ -124,14 +122,13 @@ void KR619S04::saveClick() {
 void KR619S04::deleteClick() {
   if (!ctx().prompter.confirm(Icon::Stop, "Confirmation Required", {"Do you wish to delete this Category/Division"},
                               Answer::No)) {
-    ctx().prompter.tell(Icon::Exclamation, "Operation Cancelled", {"Category/Division was NOT deleted"});
-    boxes_.divDesc->setFocus();
+    ui::tell(ctx().prompter, data::deletionDeclined(), this);
     return;
   }
   UI_STEP("DELETE genstru, specdata; plants back to no division");
-  data::DeleteDivisionOutcome out = data::deleteDivision(ctx().data, genuscd(), stored_);
+  data::DeleteResult out = data::deleteDivision(ctx().data, genuscd(), stored_);
   if (out.refusal) {
-    tellRefusal(ctx().prompter, *out.refusal);
+    ui::tell(ctx().prompter, *out.refusal, this);
     return;
   }
   deleted_ = true;

@@ -202,27 +202,23 @@ AddResult appendNode(xbase::DataSession& s, const NewNode& node, bool hasSEQ, in
   WorkArea& stru = s.area("genstru");
   WorkArea& sp = s.area("specdata");
   AddResult r;
-  if (!sp.table().lockHeader(lockWaitMs)) {
-    r.refusal = AddRefusal::Busy;
+  auto refuse = [&r](AddRefusal why) {
+    r.reason = why;
+    r.refusal = refusalOf(why);
     return r;
-  }
+  };
+  if (!sp.table().lockHeader(lockWaitMs)) return refuse(AddRefusal::Busy);
   HeaderLock held(sp.table());
 
   r.code = nextNodeCode(s, node.genuscd);
-  if (r.code > kMaxNodeCode) {
-    r.refusal = AddRefusal::CodeTooHigh;
-    return r;
-  }
+  if (r.code > kMaxNodeCode) return refuse(AddRefusal::CodeTooHigh);
   Row nodeRow{{"genuscd", Value::number(node.genuscd)},
               {"dadcd", Value::number(node.dadcd)},
               {"soncd", Value::number(r.code)},
               {"divdesc", Value::text(node.divdesc)}};
   if (hasSEQ) {
     r.seq = node.seq ? *node.seq : nextListingOrder(s, node.genuscd, node.dadcd);
-    if (r.seq > kMaxListingOrder) {
-      r.refusal = AddRefusal::OrderTooHigh;
-      return r;
-    }
+    if (r.seq > kMaxListingOrder) return refuse(AddRefusal::OrderTooHigh);
     nodeRow.emplace_back("seq", Value::number(r.seq));
     nodeRow.emplace_back("abrdesc", Value::text(node.abrdesc));
   }
@@ -250,21 +246,23 @@ AddResult appendNode(xbase::DataSession& s, const NewNode& node, bool hasSEQ, in
   return r;
 }
 
-RefusalMessage refusalMessage(const AddResult& r) {
-  switch (r.refusal) {
+Refusal refusalOf(AddRefusal why) {
+  switch (why) {
     case AddRefusal::None:
-      return {};
+    case AddRefusal::Entry:
+      break;
     case AddRefusal::CodeTooHigh:
-      return {"Operation Cancelled",
-              {"The codes of this Genus have reached " + std::to_string(static_cast<int>(kMaxNodeCode)), "",
-               "No more Categories/Divisions can be added to this Genus"}};
+      return Refusal::warning("Operation Cancelled",
+                              {"The codes of this Genus have reached " + std::to_string(static_cast<int>(kMaxNodeCode)),
+                               "", "No more Categories/Divisions can be added to this Genus"});
     case AddRefusal::OrderTooHigh:
-      return {"Operation Cancelled",
-              {"The listing orders under this Category have reached " +
-                   std::to_string(static_cast<int>(kMaxListingOrder)), "",
-               "No more Sub Divisions can be added at this place"}};
+      return Refusal::warning("Operation Cancelled",
+                              {"The listing orders under this Category have reached " +
+                                   std::to_string(static_cast<int>(kMaxListingOrder)),
+                               "", "No more Sub Divisions can be added at this place"});
     case AddRefusal::Busy:
-      return {"Warning", {"Another user is adding to this Genus at the moment", "", "Please try again"}};
+      return Refusal::warning("Warning",
+                              {"Another user is adding to this Genus at the moment", "", "Please try again"});
   }
   return {};
 }

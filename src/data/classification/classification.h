@@ -15,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "data/refusal.h"
+
 namespace xbase { class DataSession; }
 
 namespace data {
+
+// A node is at level 1 (parent 0), 2 or 3; nothing is added below level 3.
+constexpr int kMaxLevel = 3;
 
 // The divisions list holds node codes in three digits and listing orders in
 // two; nodes beyond these are refused rather than cut short.
@@ -69,20 +74,26 @@ struct NewNode {
 // The first division written when a genus is added to the genus list.
 NewNode firstDivision(double genuscd);
 
+// Why adding a node was refused.
 enum class AddRefusal {
   None,
+  Entry,         // a check of the typed texts failed (the add dialog's checks)
   CodeTooHigh,   // the next node code is above kMaxNodeCode
   OrderTooHigh,  // the listing order is above kMaxListingOrder
   Busy,          // another program kept `specdata` locked
 };
 
+// The words of a refusal for the classification's own limits.
+Refusal refusalOf(AddRefusal why);
+
 struct AddResult {
-  AddRefusal refusal = AddRefusal::None;
+  std::optional<Refusal> refusal;  // nothing was written
+  AddRefusal reason = AddRefusal::None;
   double code = 0;              // the code allocated (or that would have been)
   double seq = 0;               // the listing order written (0 without `hasSEQ`)
   uint32_t genstruRecno = 0;
   uint32_t specdataRecno = 0;
-  bool ok() const { return refusal == AddRefusal::None; }
+  bool ok() const { return !refusal; }
 };
 
 // Appends a node and its companion row. The code is allocated and both rows
@@ -93,12 +104,5 @@ struct AddResult {
 // before anything is written. Afterwards `genstru` and `specdata` stand on
 // the new rows.
 AddResult appendNode(xbase::DataSession& s, const NewNode& node, bool hasSEQ, int lockWaitMs = 3000);
-
-// The message box a screen shows for a refusal.
-struct RefusalMessage {
-  std::string title;
-  std::vector<std::string> lines;  // an empty line is a blank line
-};
-RefusalMessage refusalMessage(const AddResult& r);
 
 }  // namespace data

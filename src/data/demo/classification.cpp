@@ -169,7 +169,7 @@ void addTree(xbase::DataSession& s, double genuscd, double dadcd, const std::vec
     nn.species = n.abbrev;
     nn.abrdesc = n.group;
     AddResult r = appendNode(s, nn, true);
-    if (!r.ok()) throw std::runtime_error("demo division refused: " + refusalMessage(r).lines.front());
+    if (!r.ok()) throw std::runtime_error("demo division refused: " + r.refusal->lines.front());
     s.area("specdata").replace("spknowledg", txt(n.notes));
     out[{genuscd, n.desc}] = {r.code, n.abbrev};
     addTree(s, genuscd, r.code, n.children, out);
@@ -208,7 +208,7 @@ void fillClassification(xbase::DataSession& s) {
   for (const auto& [genuscd, nodes] : hierarchies()) addTree(s, genuscd, 0, nodes, divisions);
   // x Chitalpa was added to the genus list with its first division only.
   AddResult first = appendNode(s, firstDivision(3), true);
-  if (!first.ok()) throw std::runtime_error("demo division refused: " + refusalMessage(first).lines.front());
+  if (!first.ok()) throw std::runtime_error("demo division refused: " + first.refusal->lines.front());
   divisions[{3, firstDivision(3).divdesc}] = {first.code, firstDivision(3).species};
 
   xbase::WorkArea& plants = s.area("plants");

@@ -7,6 +7,7 @@
 
 #include "data/classification/classification.h"
 #include "data/division/entry.h"
+#include "data/refusal.h"
 
 namespace data {
 
@@ -21,19 +22,12 @@ struct DivisionPlace {
 
 // The checks of Add, in order; the first that fails is returned. Without
 // `hasSEQ` the group code is not checked.
-std::optional<DivisionMessage> checkNewDivision(xbase::DataSession& s, const DivisionPlace& place,
-                                                const DivisionEntry& entry, bool hasSEQ);
-
-struct AddDivisionOutcome {
-  std::optional<DivisionMessage> refusal;  // a failed check, or the tables' limits
-  AddResult added;                         // the rows written when there is no refusal
-  bool ok() const { return !refusal; }
-};
+std::optional<Refusal> checkNewDivision(xbase::DataSession& s, const DivisionPlace& place,
+                                        const DivisionEntry& entry, bool hasSEQ);
 
 // The checks, then both rows appended (the code and listing order allocated
 // as the classification rules say). Texts are stored as typed. A refusal
-// writes nothing.
-AddDivisionOutcome addDivision(xbase::DataSession& s, const DivisionPlace& place, const DivisionEntry& entry,
-                               bool hasSEQ);
+// (a failed check, reason Entry, or the tables' limits) writes nothing.
+AddResult addDivision(xbase::DataSession& s, const DivisionPlace& place, const DivisionEntry& entry, bool hasSEQ);
 
 }  // namespace data

@@ -33,13 +33,15 @@ int releasePlants(xbase::DataSession& s, double genuscd, double nodeCode) {
   return static_cast<int>(filed.size());
 }
 
-DeleteDivisionOutcome deleteDivision(xbase::DataSession& s, double genuscd, const StoredDivision& node) {
-  DeleteDivisionOutcome out;
+Refusal deletionDeclined() {
+  return Refusal::warning("Operation Cancelled", {"Category/Division was NOT deleted"}, kDescriptionBox);
+}
+
+DeleteResult deleteDivision(xbase::DataSession& s, double genuscd, const StoredDivision& node) {
+  DeleteResult out;
   if (nodeHasChildren(s, genuscd, node.soncd)) {
-    out.refusal = DivisionMessage{"Warning",
-                                  {"This Category has SUB-CATEGORIES", "",
-                                   "Delete all Sub Categories before attempting to delete this Category"},
-                                  std::nullopt};
+    out.refusal = Refusal::warning("Warning", {"This Category has SUB-CATEGORIES", "",
+                                               "Delete all Sub Categories before attempting to delete this Category"});
     return out;
   }
   // Every table is reached before the first row is marked, so a missing one

@@ -6,18 +6,22 @@
 #include <optional>
 
 #include "data/division/edit.h"
-#include "data/division/entry.h"
+#include "data/refusal.h"
 
 namespace data {
 
-struct DeleteDivisionOutcome {
-  std::optional<DivisionMessage> refusal;  // the node has sub-divisions
-  int plantsReleased = 0;                  // plants no longer filed under it
+struct DeleteResult {
+  std::optional<Refusal> refusal;  // the node has sub-divisions: nothing was written
+  int plantsReleased = 0;          // plants no longer filed under it
   bool ok() const { return !refusal; }
 };
 
+// What the user is told after answering anything but Yes to the question
+// whether to delete.
+Refusal deletionDeclined();
+
 // Uses the work areas genstru, specdata and plants.
-DeleteDivisionOutcome deleteDivision(xbase::DataSession& s, double genuscd, const StoredDivision& node);
+DeleteResult deleteDivision(xbase::DataSession& s, double genuscd, const StoredDivision& node);
 
 // The plants of the genus filed under the node go back to no division; those
 // of them whose species is the node itself become the N/A species (1).

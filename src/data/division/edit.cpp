@@ -1,6 +1,7 @@
 #include "data/division/edit.h"
 
 #include "data/classification/classification.h"
+#include "data/place.h"
 #include "xbase/codepage.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
@@ -29,7 +30,9 @@ WorkArea& currentRow(xbase::DataSession& s, const char* alias) {
   return wa;
 }
 
-DivisionMessage cancelled(std::string text, DivisionBox focus) { return {"Operation Cancelled", {std::move(text)}, focus}; }
+Refusal cancelled(std::string text, const char* focus) {
+  return Refusal::warning("Operation Cancelled", {std::move(text)}, focus);
+}
 
 }  // namespace
 
@@ -55,29 +58,27 @@ GroupCodeExit leaveGroupCode(std::string_view boxText) {
   return e;
 }
 
-std::optional<DivisionMessage> checkDivisionChange(xbase::DataSession& s, double genuscd,
-                                                   const StoredDivision& node, const DivisionEntry& entry,
-                                                   bool hasSEQ) {
-  using B = DivisionBox;
+std::optional<Refusal> checkDivisionChange(xbase::DataSession& s, double genuscd, const StoredDivision& node,
+                                           const DivisionEntry& entry, bool hasSEQ) {
   WorkArea& stru = s.area("genstru");
   WorkArea& sp = s.area("specdata");
-  if (isBlank(entry.divdesc)) return cancelled("Division description required", B::Description);
+  if (isBlank(entry.divdesc)) return cancelled("Division description required", kDescriptionBox);
   if (!sameIgnoringCase(stru, entry.divdesc, node.oDivDesc) &&
       siblingDescriptionTaken(s, genuscd, node.odadcd, entry.divdesc))
-    return cancelled("This Category/Division already exists", B::Description);
+    return cancelled("This Category/Division already exists", kDescriptionBox);
   if (hasSEQ) {
-    if (isBlank(entry.abrdesc)) return cancelled("Classification Group  required", B::GroupCode);
+    if (isBlank(entry.abrdesc)) return cancelled("Classification Group  required", kGroupCodeBox);
     if (!sameIgnoringCase(stru, entry.abrdesc, node.oabrdesc) && groupCodeTaken(s, genuscd, entry.abrdesc))
-      return cancelled("Classification Group already exists", B::GroupCode);
+      return cancelled("Classification Group already exists", kGroupCodeBox);
   }
-  if (isBlank(entry.species)) return cancelled("Abbreviated description required", B::Abbreviation);
+  if (isBlank(entry.species)) return cancelled("Abbreviated description required", kAbbreviationBox);
   if (!sameIgnoringCase(sp, entry.species, node.oSpecies) && abbreviationTaken(s, genuscd, entry.species))
-    return cancelled("Abbreviated Division description already exists", B::Abbreviation);
+    return cancelled("Abbreviated Division description already exists", kAbbreviationBox);
   return std::nullopt;
 }
 
-std::optional<DivisionMessage> saveDivision(xbase::DataSession& s, double genuscd, StoredDivision& node,
-                                            const DivisionEntry& entry, bool hasSEQ) {
+std::optional<Refusal> saveDivision(xbase::DataSession& s, double genuscd, StoredDivision& node,
+                                    const DivisionEntry& entry, bool hasSEQ) {
   {
     WholeValueCompare whole(s);
     if (auto refusal = checkDivisionChange(s, genuscd, node, entry, hasSEQ)) return refusal;

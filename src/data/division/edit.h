@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "data/division/entry.h"
+#include "data/refusal.h"
+
+namespace xbase { class DataSession; }
 
 namespace data {
 
@@ -40,14 +43,13 @@ GroupCodeExit leaveGroupCode(std::string_view boxText);
 
 // The checks of Save, in order; the first that fails is returned. A text
 // changed only in case is not checked for duplicates.
-std::optional<DivisionMessage> checkDivisionChange(xbase::DataSession& s, double genuscd,
-                                                   const StoredDivision& node, const DivisionEntry& entry,
-                                                   bool hasSEQ);
+std::optional<Refusal> checkDivisionChange(xbase::DataSession& s, double genuscd, const StoredDivision& node,
+                                           const DivisionEntry& entry, bool hasSEQ);
 
 // The checks, then the description (and with hasSEQ the group code) written
 // into the node's row and the abbreviation into its companion row, as typed.
 // On success `node` remembers the saved texts.
-std::optional<DivisionMessage> saveDivision(xbase::DataSession& s, double genuscd, StoredDivision& node,
-                                            const DivisionEntry& entry, bool hasSEQ);
+std::optional<Refusal> saveDivision(xbase::DataSession& s, double genuscd, StoredDivision& node,
+                                    const DivisionEntry& entry, bool hasSEQ);
 
 }  // namespace data

@@ -1,7 +1,6 @@
 #include "data/division/entry.h"
 
 #include "xbase/codepage.h"
-#include "xbase/datasession.h"
 #include "xbase/strings.h"
 
 namespace data {
@@ -39,9 +38,5 @@ DescriptionDefaults descriptionDefaults(const DivisionEntry& entry, bool groupCo
   if (groupCodeOpen && isBlank(entry.abrdesc)) d.abrdesc = leftChars(entry.divdesc, kDefaultGroupCodeLength);
   return d;
 }
-
-WholeValueCompare::WholeValueCompare(xbase::DataSession& s) : s_(s), was_(s.exact()) { s_.setExact(true); }
-
-WholeValueCompare::~WholeValueCompare() { s_.setExact(was_); }
 
 }  // namespace data

@@ -1,5 +1,5 @@
 // What the add and edit dialogs of a division share: the three texts the
-// user types, the refusals they show, and the text rules of the entry boxes
+// user types, the names of their boxes, and the text rules of the boxes
 // (defaults taken from the description, the group-code normalisation).
 //
 // Texts are UTF-8 as the boxes hold them; the limits count characters.
@@ -8,9 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-namespace xbase { class DataSession; }
 
 namespace data {
 
@@ -20,22 +17,16 @@ constexpr size_t kAbbreviationLimit = 30;  // SPECIES
 // The default group code is the start of the description.
 constexpr size_t kDefaultGroupCodeLength = 4;
 
-// The entry boxes, for naming where the focus goes after a refusal.
-enum class DivisionBox { Description, GroupCode, Abbreviation };
+// The entry boxes by their names, for the focus after a refusal.
+inline constexpr const char* kDescriptionBox = "DivDesc";
+inline constexpr const char* kGroupCodeBox = "abrdesc";
+inline constexpr const char* kAbbreviationBox = "SPECIES";
 
 // The three texts of a division as typed.
 struct DivisionEntry {
   std::string divdesc;  // description (genstru.divdesc)
   std::string abrdesc;  // classification group code (genstru.abrdesc)
   std::string species;  // abbreviated description (the companion row's species)
-};
-
-// A refusal: shown with the exclamation icon and OK; the focus then goes to
-// `focus` when there is one.
-struct DivisionMessage {
-  std::string title;
-  std::vector<std::string> lines;  // an empty line is a blank line
-  std::optional<DivisionBox> focus;
 };
 
 // Empty or nothing but blanks.
@@ -58,20 +49,5 @@ struct DescriptionDefaults {
   std::optional<std::string> abrdesc;
 };
 DescriptionDefaults descriptionDefaults(const DivisionEntry& entry, bool groupCodeOpen);
-
-// Whole-value text comparison for the length of a handler's checks; the
-// session's prefix comparison is back when it goes, however the handler
-// ended.
-class WholeValueCompare {
- public:
-  explicit WholeValueCompare(xbase::DataSession& s);
-  ~WholeValueCompare();
-  WholeValueCompare(const WholeValueCompare&) = delete;
-  WholeValueCompare& operator=(const WholeValueCompare&) = delete;
-
- private:
-  xbase::DataSession& s_;
-  bool was_;
-};
 
 }  // namespace data

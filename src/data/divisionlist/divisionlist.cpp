@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "data/classification/classification.h"
 #include "data/divisionlist/worktable.h"
 #include "data/place.h"
 #include "session/store.h"
@@ -227,5 +228,16 @@ int rowOfNode(const std::vector<DivRow>& rows, double soncd) {
     if (!rows[i].none() && rows[i].soncd == soncd) return static_cast<int>(i) + 1;
   return 0;
 }
+
+std::optional<Refusal> checkAddBelow(const DivRow& row, const std::string& supportSite) {
+  if (row.level < kMaxLevel) return std::nullopt;
+  return Refusal::warning("Warning", {"Not programmed to this level", "",
+                                      "If you have found a Genus which requires more that 3 levels",
+                                      "please contact " + supportSite + " for a program amendment", "",
+                                      "In this event please give details of the Genus and the number",
+                                      "of levels required"});
+}
+
+Refusal companionMissing() { return Refusal::warning("WARNING", {"ERROR:- not found in SPECDATA"}); }
 
 }  // namespace data

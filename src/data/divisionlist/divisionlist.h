@@ -11,8 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "data/refusal.h"
 
 namespace session { class Store; }
 namespace xbase { class DataSession; }
@@ -57,5 +60,13 @@ int selectionAfterRebuild(int selected, int rowCount);
 
 // The 1-based row of the node with own code `soncd`; 0 when not listed.
 int rowOfNode(const std::vector<DivRow>& rows, double soncd);
+
+// Adding a sub-division below the node of `row`: refused at the third
+// level, with the maker's support address `supportSite` to ask for more.
+std::optional<Refusal> checkAddBelow(const DivRow& row, const std::string& supportSite);
+
+// A listed node whose companion species row is missing (when it is opened
+// and when it is printed).
+Refusal companionMissing();
 
 }  // namespace data

@@ -4,9 +4,11 @@
 // listing orders in `genstru`.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "data/divisionlist/divisionlist.h"
+#include "data/refusal.h"
 
 namespace xbase { class DataSession; }
 
@@ -27,13 +29,16 @@ enum class NudgeResult {
 
 struct Nudge {
   NudgeResult result = NudgeResult::NoSelection;
-  double soncd = 0;  // the node that was nudged (Moved)
+  double soncd = 0;                // the node that was nudged (Moved)
+  std::optional<Refusal> refusal;  // what the user is told when nothing moved
 };
 
 // Nudges the node of row `selected` (1-based; 0 for none) of `rows`, the
 // list `filldivs` built last. Only Moved changes `genstru`; the caller then
-// rebuilds the list and selects the row of `soncd`. Leaves `genstru` and
-// `tempdivs` on the order and record they had.
+// rebuilds the list and selects the row of `soncd`, as it does after
+// Changed. Without a listing order field nothing is said (the screen offers
+// no nudging then). Leaves `genstru` and `tempdivs` on the order and record
+// they had.
 Nudge nudge(xbase::DataSession& s, double genuscd, const std::vector<DivRow>& rows, int selected,
             NudgeDirection dir);
 

@@ -6,7 +6,9 @@
 
 namespace data {
 
-EditTarget locateForEdit(xbase::DataSession& s, double genuscd, const DivRow& row) {
+namespace {
+
+EditTarget find(xbase::DataSession& s, double genuscd, const DivRow& row) {
   EditTarget t;
   if (row.none()) return t;
   xbase::WorkArea& stru = s.area("genstru");
@@ -27,6 +29,22 @@ EditTarget locateForEdit(xbase::DataSession& s, double genuscd, const DivRow& ro
     t.specdataRecno = *gone;
   }
   return t;
+}
+
+}  // namespace
+
+EditTarget locateForEdit(xbase::DataSession& s, double genuscd, const DivRow& row) {
+  EditTarget t = find(s, genuscd, row);
+  if (row.none()) return t;  // nothing to open, nothing to say
+  if (!t.nodeListed)
+    t.refusal = Refusal::note("ERROR:- Record not found in GENSTRU");
+  else if (t.companion == CompanionState::Missing)
+    t.refusal = companionMissing();
+  return t;
+}
+
+Refusal recoveryRefused() {
+  return Refusal::warning("WARNING", {"Record in SPECDATA has NOT been reactivated", "", "The Error had NOT been fixed"});
 }
 
 void recallCompanion(xbase::DataSession& s, const EditTarget& t) {

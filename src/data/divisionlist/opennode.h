@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "data/divisionlist/divisionlist.h"
+#include "data/refusal.h"
 
 namespace xbase { class DataSession; }
 
@@ -22,13 +24,20 @@ struct EditTarget {
   CompanionState companion = CompanionState::Missing;
   uint32_t genstruRecno = 0;
   uint32_t specdataRecno = 0;  // the live or the deleted companion row
+  // The node cannot be opened: it is no longer listed (the list is to be
+  // built again), or its companion row is missing altogether.
+  std::optional<Refusal> refusal;
 };
 
 // Finds the rows of the listed node. `nodeListed` is false when another
 // program deleted or replaced the node since the list was built; the
 // companion is then not looked for. Deleted rows are hidden again when
-// this returns.
+// this returns. A companion row found deleted is no refusal: the user is
+// asked whether to recall it, and recoveryRefused() is what a No is told.
 EditTarget locateForEdit(xbase::DataSession& s, double genuscd, const DivRow& row);
+
+// What the user is told after declining to recall a deleted companion row.
+Refusal recoveryRefused();
 
 // Recalls (undeletes) the companion row found deleted.
 void recallCompanion(xbase::DataSession& s, const EditTarget& t);

@@ -13,6 +13,11 @@ namespace {
 constexpr size_t kWidestText = 254;  // the widest character field a table can have
 }
 
+std::optional<Refusal> checkPrintable(const std::vector<DivRow>& rows) {
+  if (!rows.empty() && !rows.front().none()) return std::nullopt;
+  return Refusal::warning("WARNING", {"Nothing to print"});
+}
+
 WorkfileBuild buildWorkfile(xbase::DataSession& s, double genuscd, const std::vector<DivRow>& rows,
                             const std::function<void(const DivRow&)>& onMissing) {
   xbase::WorkArea& sp = s.area("specdata");

@@ -5,13 +5,18 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "data/divisionlist/divisionlist.h"
+#include "data/refusal.h"
 
 namespace xbase { class DataSession; }
 
 namespace data {
+
+// The list holds no node to print ("Nothing to print").
+std::optional<Refusal> checkPrintable(const std::vector<DivRow>& rows);
 
 struct WorkfileBuild {
   size_t written = 0;  // rows in workfile

@@ -268,11 +268,11 @@ TEST_F(NewTables, CodesAndOrdersBeyondTheListAreRefusedWithoutWriting) {
   addSpecies(4, 999, "last one");
   uint32_t stru = rows("genstru"), speciesRows = rows("specdata");
   data::AddResult r = add(4, 0, "Too many");
-  EXPECT_EQ(r.refusal, data::AddRefusal::CodeTooHigh);
+  EXPECT_EQ(r.reason, data::AddRefusal::CodeTooHigh);
   EXPECT_EQ(r.code, 1000);
   EXPECT_EQ(rows("genstru"), stru);
   EXPECT_EQ(rows("specdata"), speciesRows);
-  data::RefusalMessage m = data::refusalMessage(r);
+  data::Refusal m = data::refusalOf(r.reason);
   EXPECT_EQ(m.title, "Operation Cancelled");
   ASSERT_FALSE(m.lines.empty());
   EXPECT_NE(m.lines.front().find("999"), std::string::npos);
@@ -282,11 +282,11 @@ TEST_F(NewTables, CodesAndOrdersBeyondTheListAreRefusedWithoutWriting) {
   stru = rows("genstru");
   speciesRows = rows("specdata");
   r = add(5, 0, "Hundredth");
-  EXPECT_EQ(r.refusal, data::AddRefusal::OrderTooHigh);
+  EXPECT_EQ(r.reason, data::AddRefusal::OrderTooHigh);
   EXPECT_EQ(r.seq, 100);
   EXPECT_EQ(rows("genstru"), stru);
   EXPECT_EQ(rows("specdata"), speciesRows);
-  EXPECT_NE(data::refusalMessage(r).lines.front().find("99"), std::string::npos);
+  EXPECT_NE(data::refusalOf(r.reason).lines.front().find("99"), std::string::npos);
 }
 
 TEST_F(NewTables, TextsThatDoNotFitWriteNothing) {
@@ -308,9 +308,9 @@ TEST_F(NewTables, ASpecdataLockedElsewhereIsReportedAsBusy) {
   ASSERT_TRUE(theirs.table().lockHeader(100));
   data::NewNode n{4, 0, "Waiting", "Waiting", "", std::nullopt};
   data::AddResult r = data::appendNode(s, n, true, 200);
-  EXPECT_EQ(r.refusal, data::AddRefusal::Busy);
+  EXPECT_EQ(r.reason, data::AddRefusal::Busy);
   EXPECT_EQ(rows("genstru"), 0u);
-  EXPECT_FALSE(data::refusalMessage(r).lines.empty());
+  EXPECT_FALSE(data::refusalOf(r.reason).lines.empty());
   theirs.table().unlockHeader();
   EXPECT_TRUE(data::appendNode(s, n, true, 200).ok());
 }

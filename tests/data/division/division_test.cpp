@@ -22,7 +22,6 @@
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
-using data::DivisionBox;
 using data::DivisionEntry;
 using xbase::Value;
 
@@ -155,32 +154,32 @@ TEST_F(Tables, AddChecksInOrderWithMessageAndFocus) {
     bool hasSEQ;
     const char* title;  // nullptr: accepted
     const char* text;
-    DivisionBox focus;
+    const char* focus;
   } cases[] = {
       {"blank description", false, 0, {"   ", "", ""}, true, "Warning", "A description is required",
-       DivisionBox::Description},
+       data::kDescriptionBox},
       {"sibling in other case", false, 0, {"shrub ROSES  ", "NEW", "new"}, true, "Operation Cancelled",
-       "This Plant Division already exists", DivisionBox::Description},
+       "This Plant Division already exists", data::kDescriptionBox},
       {"sibling under a parent", true, 2, {"RUGOSA", "NEW", "new"}, true, "Operation Cancelled",
-       "This Plant Division already exists", DivisionBox::Description},
+       "This Plant Division already exists", data::kDescriptionBox},
       {"blank group code", false, 0, {"New", "  ", "new"}, true, "Warning", "A Classification Group Code is required",
-       DivisionBox::GroupCode},
+       data::kGroupCodeBox},
       {"group code at another level", false, 0, {"New", "rug", "new"}, true, "Operation Cancelled",
-       "Classification Group already exists", DivisionBox::GroupCode},
+       "Classification Group already exists", data::kGroupCodeBox},
       {"blank abbreviation", false, 0, {"New", "NEW", " "}, true, "Warning", "Abbreviated description required",
-       DivisionBox::Abbreviation},
+       data::kAbbreviationBox},
       {"abbreviation of a real species", false, 0, {"New", "NEW", "CANINA"}, true, "Operation Cancelled",
-       "Abbreviated description already exists", DivisionBox::Abbreviation},
+       "Abbreviated description already exists", data::kAbbreviationBox},
       {"abbreviation of another node", true, 3, {"New", "NEW", "rambler  "}, true, "Operation Cancelled",
-       "Abbreviated description already exists", DivisionBox::Abbreviation},
+       "Abbreviated description already exists", data::kAbbreviationBox},
       {"the first failing check wins", false, 0, {"", "", ""}, true, "Warning", "A description is required",
-       DivisionBox::Description},
+       data::kDescriptionBox},
       {"no group-code checks without the field", false, 0, {"New", "", ""}, false, "Warning",
-       "Abbreviated description required", DivisionBox::Abbreviation},
+       "Abbreviated description required", data::kAbbreviationBox},
       {"same description under another parent", false, 0, {"Rugosa", "NEW", "new"}, true, nullptr, nullptr,
-       DivisionBox::Description},
+       data::kDescriptionBox},
       {"a prefix of a sibling is another description", false, 0, {"Shrub", "NEW", "Shr"}, true, nullptr, nullptr,
-       DivisionBox::Description},
+       data::kDescriptionBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,26 +191,26 @@ TEST_F(Tables, AddChecksInOrderWithMessageAndFocus) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->title, c.title);
     EXPECT_EQ(r->lines, std::vector<std::string>{c.text});
-    EXPECT_EQ(r->focus, std::optional<DivisionBox>(c.focus));
+    EXPECT_EQ(r->focus, c.focus);
   }
 }
 
 TEST_F(Tables, AddWritesBothRowsWithCodeAndListingOrder) {
   // A genus whose only division came from the genus list (listing order 0).
   ASSERT_TRUE(data::appendNode(s, data::firstDivision(40), true).ok());
-  data::AddDivisionOutcome out = data::addDivision(s, {40, false, 0}, {"Large Flowered", "(lf", "large"}, true);
+  data::AddResult out = data::addDivision(s, {40, false, 0}, {"Large Flowered", "(lf", "large"}, true);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(out.added.code, 3);
-  EXPECT_EQ(out.added.seq, 1);
+  EXPECT_EQ(out.code, 3);
+  EXPECT_EQ(out.seq, 1);
   xbase::WorkArea& stru = s.area("genstru");
-  stru.go(out.added.genstruRecno);
+  stru.go(out.genstruRecno);
   EXPECT_EQ(stru.get("genuscd").num(), 40);
   EXPECT_EQ(stru.get("dadcd").num(), 0);
   EXPECT_EQ(stru.get("soncd").num(), 3);
   EXPECT_EQ(trimmed(stru.get("divdesc")), "Large Flowered");  // as typed
   EXPECT_EQ(stru.get("abrdesc").str(), "(lf     ");            // no normalisation when adding
   xbase::WorkArea& sp = s.area("specdata");
-  sp.go(out.added.specdataRecno);
+  sp.go(out.specdataRecno);
   EXPECT_EQ(sp.get("speciescd").num(), 3);
   EXPECT_EQ(trimmed(sp.get("species")), "large");
   EXPECT_FALSE(s.exact());  // the prefix comparison is back
@@ -219,14 +218,14 @@ TEST_F(Tables, AddWritesBothRowsWithCodeAndListingOrder) {
   // Without species rows the first node is 2; a parent's "SUB" is used.
   out = data::addDivision(s, {50, false, 0}, {"Alpha", "A", "Alpha"}, true);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(out.added.code, 2);
-  EXPECT_EQ(out.added.seq, 1);
+  EXPECT_EQ(out.code, 2);
+  EXPECT_EQ(out.seq, 1);
   // A "TOP" place ignores a parent code it was given.
   out = data::addDivision(s, {50, false, 2}, {"Beta", "B", "Beta"}, true);
   ASSERT_TRUE(out.ok());
-  stru.go(out.added.genstruRecno);
+  stru.go(out.genstruRecno);
   EXPECT_EQ(stru.get("dadcd").num(), 0);
-  EXPECT_EQ(out.added.seq, 2);
+  EXPECT_EQ(out.seq, 2);
 }
 
 TEST_F(Tables, SubDivisionIsListedAfterItsSiblings) {
@@ -235,35 +234,35 @@ TEST_F(Tables, SubDivisionIsListedAfterItsSiblings) {
   node(10, 2, 4, "Two", 2, "TWO", "Two");
   node(10, 2, 5, "Five", 5, "FIVE", "Five");
   node(10, 0, 6, "Top", 9, "TOP", "Top");
-  data::AddDivisionOutcome out = data::addDivision(s, {10, true, 2}, {"Six", "SIX", "Six"}, true);
+  data::AddResult out = data::addDivision(s, {10, true, 2}, {"Six", "SIX", "Six"}, true);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(out.added.seq, 6);
-  EXPECT_EQ(out.added.code, 7);
+  EXPECT_EQ(out.seq, 6);
+  EXPECT_EQ(out.code, 7);
   xbase::WorkArea& stru = s.area("genstru");
-  stru.go(out.added.genstruRecno);
+  stru.go(out.genstruRecno);
   EXPECT_EQ(stru.get("dadcd").num(), 2);
 }
 
 TEST_F(Tables, RefusalsAndLimitsWriteNothing) {
   rosa();
   uint32_t before[2] = {rows("genstru"), rows("specdata")};
-  data::AddDivisionOutcome out = data::addDivision(s, {10, false, 0}, {"Climbers", "NEW", "new"}, true);
+  data::AddResult out = data::addDivision(s, {10, false, 0}, {"Climbers", "NEW", "new"}, true);
   EXPECT_FALSE(out.ok());
   EXPECT_FALSE(s.exact());
 
   addSpecies(10, 999, "last code");
   out = data::addDivision(s, {10, false, 0}, {"New", "NEW", "new"}, true);
   ASSERT_FALSE(out.ok());
-  EXPECT_EQ(out.refusal->title, data::refusalMessage(out.added).title);
-  EXPECT_EQ(out.refusal->lines, data::refusalMessage(out.added).lines);
-  EXPECT_FALSE(out.refusal->focus);
+  EXPECT_EQ(out.refusal->title, data::refusalOf(out.reason).title);
+  EXPECT_EQ(out.refusal->lines, data::refusalOf(out.reason).lines);
+  EXPECT_TRUE(out.refusal->focus.empty());
   EXPECT_EQ(rows("genstru"), before[0]);
   EXPECT_EQ(rows("specdata"), before[1] + 1);
 
   node(20, 0, 2, "Full", 99, "FULL", "Full");
   out = data::addDivision(s, {20, false, 0}, {"New", "NEW", "new"}, true);
   ASSERT_FALSE(out.ok());
-  EXPECT_EQ(out.added.refusal, data::AddRefusal::OrderTooHigh);
+  EXPECT_EQ(out.reason, data::AddRefusal::OrderTooHigh);
   EXPECT_EQ(rows("genstru"), before[0] + 1);
 }
 
@@ -275,26 +274,26 @@ TEST_F(Tables, SaveChecksInOrderWithMessageAndFocus) {
     DivisionEntry entry;
     bool hasSEQ;
     const char* text;  // nullptr: accepted
-    DivisionBox focus;
+    const char* focus;
   } cases[] = {
       {"blank description", 2, {"  ", "SHR", "Shrub"}, true, "Division description required",
-       DivisionBox::Description},
+       data::kDescriptionBox},
       {"a sibling's description", 2, {"CLIMBERS ", "SHR", "Shrub"}, true, "This Category/Division already exists",
-       DivisionBox::Description},
+       data::kDescriptionBox},
       {"blank group code", 2, {"Shrub roses", "", "Shrub"}, true, "Classification Group  required",
-       DivisionBox::GroupCode},
+       data::kGroupCodeBox},
       {"another node's group code", 2, {"Shrub roses", "rug", "Shrub"}, true, "Classification Group already exists",
-       DivisionBox::GroupCode},
+       data::kGroupCodeBox},
       {"blank abbreviation", 2, {"Shrub roses", "SHR", ""}, true, "Abbreviated description required",
-       DivisionBox::Abbreviation},
+       data::kAbbreviationBox},
       {"a real species' name", 2, {"Shrub roses", "SHR", "Canina"}, true,
-       "Abbreviated Division description already exists", DivisionBox::Abbreviation},
-      {"only the case changed", 2, {"SHRUB ROSES", "shr", "SHRUB"}, true, nullptr, DivisionBox::Description},
+       "Abbreviated Division description already exists", data::kAbbreviationBox},
+      {"only the case changed", 2, {"SHRUB ROSES", "shr", "SHRUB"}, true, nullptr, data::kDescriptionBox},
       {"a description used under another parent", 2, {"Ramblers", "SHR", "Shrub"}, true, nullptr,
-       DivisionBox::Description},
+       data::kDescriptionBox},
       {"no group-code checks without the field", 2, {"Shrub roses", "", "Shrub"}, false, nullptr,
-       DivisionBox::Description},
-      {"level 3 sibling rule", 7, {"Rugosa", "(RAM)", "Rambler"}, true, nullptr, DivisionBox::Description},
+       data::kDescriptionBox},
+      {"level 3 sibling rule", 7, {"Rugosa", "(RAM)", "Rambler"}, true, nullptr, data::kDescriptionBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,7 +306,7 @@ TEST_F(Tables, SaveChecksInOrderWithMessageAndFocus) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->title, "Operation Cancelled");
     EXPECT_EQ(r->lines, std::vector<std::string>{c.text});
-    EXPECT_EQ(r->focus, std::optional<DivisionBox>(c.focus));
+    EXPECT_EQ(r->focus, c.focus);
   }
 }
 
@@ -344,7 +343,7 @@ TEST_F(Tables, SaveWritesAsTypedAndRemembersTheSavedTexts) {
 TEST_F(Tables, DeleteIsRefusedWhileSubDivisionsRemain) {
   rosa();
   data::StoredDivision climbers = open(10, 3);
-  data::DeleteDivisionOutcome out = data::deleteDivision(s, 10, climbers);
+  data::DeleteResult out = data::deleteDivision(s, 10, climbers);
   ASSERT_FALSE(out.ok());
   EXPECT_EQ(out.refusal->title, "Warning");
   EXPECT_EQ(out.refusal->lines,
@@ -374,7 +373,7 @@ TEST_F(Tables, DeleteMarksBothRowsAndPlantsFallBack) {
   };
   for (Plant& p : plants) p.recno = plant(p.genus, p.species, p.div);
   data::StoredDivision ramblers = open(10, 7);
-  data::DeleteDivisionOutcome out = data::deleteDivision(s, 10, ramblers);
+  data::DeleteResult out = data::deleteDivision(s, 10, ramblers);
   ASSERT_TRUE(out.ok());
   EXPECT_EQ(out.plantsReleased, 4);
 
@@ -433,9 +432,9 @@ TEST(DivisionsWithoutSeq, AddRememberAndSaveLeaveTheMissingFieldsAlone) {
   s.use(dir.path(), "genstru");
   s.use(dir.path(), "specdata");
 
-  data::AddDivisionOutcome out = data::addDivision(s, {10, false, 0}, {"Species roses", "", "Species"}, false);
+  data::AddResult out = data::addDivision(s, {10, false, 0}, {"Species roses", "", "Species"}, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(out.added.code, 2);
+  EXPECT_EQ(out.code, 2);
   ASSERT_TRUE(data::findNode(s, 10, 2));
   ASSERT_TRUE(data::findCompanion(s, 10, 2));
   data::StoredDivision d = data::rememberDivision(s, false);
