@@ -11,6 +11,7 @@
 
 #include "common/krprocs/traps.h"
 #include "data/classification/classification.h"
+#include "data/sentinels.h"
 #include "data/tutorial/prime.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619session.h"
@@ -102,8 +103,8 @@ void KR619S01::onInit() {
     setWindowTitle(caption + "   Prog.Version:-  " + kProgramVersion);
   }
   for (const char* name : {"gens", "divs", "adding", "genuscd", "genus", "info", "divdesc"}) vars.create(name);
-  vars.set("initno", kInitNo);
-  vars.set("initchar", kInitChar);
+  vars.set("initno", data::kInitNo);
+  vars.set("initchar", data::kInitChar);
   serchrecno_ = 1;
   fillgens();
   if (gensindx_->count() > 0) gensindx_->setCurrentRow(0);
@@ -125,17 +126,12 @@ void KR619S01::primeTutorial() {
 void KR619S01::fillgens() {
   UI_STEP("fillgens");
   gens_ = data::fillgens(ctx().data, ctx().vars.num("initno"), ui::vars::flag(ctx().vars, "hybgfield"));
-  storeGens();
+  data::storeGens(ctx().vars, gens_);
   int selected = gensindx_->currentRow();
   gensindx_->clear();
   for (const auto& row : gens_) gensindx_->addItem(QString::fromStdString(row.display));
   if (selected < 0 || selected >= gensindx_->count()) selected = 0;
   gensindx_->setCurrentRow(selected);
-}
-
-void KR619S01::storeGens() {
-  session::Array& a = ctx().vars.createArray("gens", gens_.size(), 3);
-  for (size_t i = 0; i < gens_.size(); ++i) a.setRow(i + 1, {gens_[i].display, gens_[i].code, gens_[i].prefix});
 }
 
 int KR619S01::selectedRow() const {
@@ -145,15 +141,14 @@ int KR619S01::selectedRow() const {
 
 void KR619S01::searchChanged(const QString& text, int cursor) {
   if (editing_) return;
+  data::TypeAhead t = data::typeAhead(ctx().data, text.toStdString(), text.left(cursor).toUtf8().size());
   editing_ = true;
-  QString kept = text.left(cursor);
-  while (kept.startsWith(' ')) kept.remove(0, 1);
+  QString kept = QString::fromStdString(t.text);
   abrName_->setText(kept);
   abrName_->setCursorPosition(static_cast<int>(kept.size()));
   editing_ = false;
-  data::GenusMatch m = data::lookUpGenus(ctx().data, kept.toStdString());
-  serchrecno_ = m.recno;
-  text2_->setText(m.matched ? QString::fromStdString(m.name) : QString());
+  serchrecno_ = t.match.recno;
+  text2_->setText(t.match.matched ? QString::fromStdString(t.match.name) : QString());
 }
 
 void KR619S01::text2Click() {
@@ -165,25 +160,21 @@ void KR619S01::text2Click() {
 }
 
 void KR619S01::addGenus(uint32_t recno) {
-  xbase::WorkArea& gen = ctx().data.area("gendata");
-  if (recno < 1 || recno > gen.recCount()) {
+  data::GenusToAdd g = data::genusToAdd(ctx().data, recno);
+  if (!g.found) {
     abrName_->setFocus();
     return;
   }
-  gen.go(recno);
-  std::string name = gen.get("genus").str();
-  double code = gen.get("genuscd").num();
-  QString trimmed = QString::fromStdString(std::string(xbase::trim(name)));
-  if (data::genusHasHierarchy(ctx().data, code)) {
-    ctx().prompter.tell(Icon::Question, "Information",
-                        {"Genus:- " + QString::fromStdString(name), "", "This Genus is already included in the list"});
+  if (g.refusal) {
+    ui::tell(ctx().prompter, *g.refusal, this);
     return;
   }
+  QString name = QString::fromStdString(std::string(xbase::trim(g.name)));
   if (!ctx().prompter.confirm(Icon::Question, "Decide...",
-                              {"Genus:- " + trimmed, "", "Do you wish to add this Genus to the list?"}, Answer::No))
+                              {"Genus:- " + name, "", "Do you wish to add this Genus to the list?"}, Answer::No))
     return;
   UI_STEP("APPEND genstru, specdata: first division");
-  data::AddResult r = data::appendNode(ctx().data, data::firstDivision(code), ui::vars::flag(ctx().vars, "hasSEQ"));
+  data::AddResult r = data::addGenus(ctx().data, g.code, ui::vars::flag(ctx().vars, "hasSEQ"));
   if (r.refusal) {
     ui::tell(ctx().prompter, *r.refusal, this);
     return;
@@ -200,34 +191,25 @@ uint32_t KR619S01::viewer(uint32_t startRecno) {
 void KR619S01::goNear() {
   QString t = abrName_->text().trimmed().toUpper();
   abrName_->setText(t);
-  xbase::WorkArea& gen = ctx().data.area("gendata");
-  uint32_t current = gen.eof() ? gen.recCount() + 1 : gen.recno();
-  uint32_t start = data::goNearPosition(ctx().data, t.toStdString(), current);
-  uint32_t chosen = viewer(start);
-  serchrecno_ = chosen;
-  if (chosen >= 1 && chosen <= gen.recCount()) {
-    gen.go(chosen);
-    text2_->setText(QString::fromStdString(std::string(xbase::trim(gen.get("genus").str()))));
-  } else {
-    text2_->clear();
-  }
+  uint32_t chosen = viewer(data::goNearPosition(ctx().data, t.toStdString()));
+  data::GenusMatch m = data::genusAt(ctx().data, chosen);
+  serchrecno_ = m.recno;
+  text2_->setText(m.matched ? QString::fromStdString(m.name) : QString());
   text2Click();
 }
 
 void KR619S01::genusDoubleClick() {
   session::Store& vars = ctx().vars;
   vars.set("adding", false);
-  int row = selectedRow();
-  if (row == 0 || row > static_cast<int>(gens_.size())) return;
-  const data::GenusRow& g = gens_[static_cast<size_t>(row - 1)];
-  if (g.code == vars.num("initno")) return;
-  vars.set("genuscd", g.code);
-  if (!data::genusHasHierarchy(ctx().data, g.code)) {
-    ctx().prompter.status("ERROR:- Record not found in GENSTRU", ui::StatusMode::Timed, 2000);
+  const data::GenusRow* g = data::genusOnRow(gens_, selectedRow(), vars.num("initno"));
+  if (!g) return;
+  vars.set("genuscd", g->code);
+  if (std::optional<data::Refusal> gone = data::checkGenusListed(ctx().data, g->code)) {
+    ui::tell(ctx().prompter, *gone, this);
     return;
   }
-  vars.set("genus", g.display);
-  double remembered = g.code;
+  vars.set("genus", g->display);
+  double remembered = g->code;
   openChild("KR619S02", {}, false);
   if (!data::genusHasHierarchy(ctx().data, remembered)) fillgens();
   unwindCheck();

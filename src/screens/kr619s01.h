@@ -44,7 +44,6 @@ class KR619S01 : public ui::Form {
 
  private:
   void build();
-  void storeGens();
   void primeTutorial();
   void addGenus(uint32_t recno);
   int selectedRow() const;  // 1-based; 0 when none

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/divisionlist/opennode.h"
+#include "data/sentinels.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619session.h"
 #include "session/store.h"
@@ -143,8 +144,7 @@ void KR619S02::filldivs() { rebuild(selectedRow()); }
 void KR619S02::rebuild(int selected) {
   UI_STEP("filldivs");
   session::Store& vars = ctx().vars;
-  double initno = ui::vars::exists(vars, "initno") ? ui::vars::number(vars, "initno") : kInitNo;
-  divs_ = data::filldivs(ctx().data, genuscd(), initno);
+  divs_ = data::filldivs(ctx().data, genuscd(), data::initno(vars));
   data::storeDivs(vars, divs_);
   divsindx_->clear();
   for (const auto& row : divs_) divsindx_->addItem(QString::fromStdString(row.display));

@@ -1,12 +1,24 @@
 // The genus list of the first screen: the genera that have a hierarchy,
-// finding a genus by typing, and the positions Go Near opens at.
+// finding a genus by typing, adding a genus to the list, the positions Go
+// Near opens at, and opening a listed genus. A genus is shown as the list
+// shows it wherever it is named (the divisions report too): its hybrid
+// prefix as stored, then its name as stored.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace xbase { class DataSession; }
+#include "data/classification/classification.h"
+#include "data/refusal.h"
+
+namespace session { class Store; }
+namespace xbase {
+class DataSession;
+class WorkArea;
+}  // namespace xbase
 
 namespace data {
 
@@ -24,6 +36,28 @@ struct GenusRow {
 // position as it found them.
 std::vector<GenusRow> fillgens(xbase::DataSession& data, double initno, bool hasHybridG);
 
+// Puts the rows into the session array `gens` (display text, genus code,
+// hybrid prefix).
+void storeGens(session::Store& vars, const std::vector<GenusRow>& rows);
+
+// The genus of the 1-based `row` (0 for none) that a double-click opens;
+// nullptr for no row and for the "None" row (code `initno`).
+const GenusRow* genusOnRow(const std::vector<GenusRow>& rows, int row, double initno);
+
+// The listed genus `genuscd` has lost all its nodes since the list was
+// built: the note the double-click shows instead of opening it.
+std::optional<Refusal> checkGenusListed(xbase::DataSession& data, double genuscd);
+
+// The genus of the `gendata` row `gen` stands on, as the list shows it.
+// `hasHybridG` tells whether `gendata` has the field `hybridG`; a blank
+// prefix is no prefix.
+GenusRow genusRowOf(const xbase::WorkArea& gen, bool hasHybridG);
+
+// The genus named `name` (ignoring case and surrounding blanks) or, failing
+// that, the genus whose code `name` spells as a whole number; `gendata` is
+// left on its row.
+std::optional<GenusRow> findGenus(xbase::DataSession& data, std::string_view name);
+
 // Type-ahead: looks up `text` in capitals in `gendata` by tag `genus`.
 struct GenusMatch {
   bool matched = false;   // the landed row's name begins with the text, ignoring case
@@ -36,11 +70,36 @@ GenusMatch lookUpGenus(xbase::DataSession& data, const std::string& text);
 // offset into the UTF-8 text), leading blanks dropped.
 std::string cutAtCursor(const std::string& text, size_t cursor);
 
-// Where Go Near opens the genus browse: the current row when `text` is
-// empty, else the row landed on by looking up ever longer leading parts of
-// the text (stopping at the first that fails, or at the whole text).
-// Returns RECCOUNT()+1 past the last genus.
-uint32_t goNearPosition(xbase::DataSession& data, const std::string& text, uint32_t currentRecno);
+// A change of the search box: the text the box keeps and the genus it
+// finds.
+struct TypeAhead {
+  std::string text;
+  GenusMatch match;
+};
+TypeAhead typeAhead(xbase::DataSession& data, const std::string& text, size_t cursor);
+
+// The genus of the `gendata` row `recno`, as the box beside the search box
+// shows it: not matched past the last genus (RECCOUNT()+1).
+GenusMatch genusAt(xbase::DataSession& data, uint32_t recno);
+
+// Adding the genus of the `gendata` row `recno` to the list. `found` is
+// false when there is no such row; `refusal` tells a genus that is listed
+// already. Otherwise the user is asked about `name` and addGenus() writes
+// its first division.
+struct GenusToAdd {
+  bool found = false;
+  std::string name;  // as stored
+  double code = 0;
+  std::optional<Refusal> refusal;
+};
+GenusToAdd genusToAdd(xbase::DataSession& data, uint32_t recno);
+AddResult addGenus(xbase::DataSession& data, double genuscd, bool hasSEQ);
+
+// Where Go Near opens the genus browse: the current `gendata` row when
+// `text` is empty, else the row landed on by looking up ever longer leading
+// parts of the text (stopping at the first that fails, or at the whole
+// text). Returns RECCOUNT()+1 past the last genus.
+uint32_t goNearPosition(xbase::DataSession& data, const std::string& text);
 
 // The genus names in name order with their record numbers, for the browse.
 struct BrowseRow {

@@ -344,3 +344,66 @@ TEST(EditTarget, FindsLiveDeletedOrMissingCompanions) {
   EXPECT_FALSE(data::locateForEdit(ss.s, kGenus, rows[1]).nodeListed);
   EXPECT_FALSE(data::locateForEdit(ss.s, kGenus, ss.fill(30)[0]).nodeListed);
 }
+
+TEST(Refusals, NudgeEdgesAddingBelowLevel3PrintingNothingAndOpeningAGoneNode) {
+  Garden g;
+  tree(g);
+  Session ss(g);
+  std::vector<DivRow> rows = ss.fill();
+  using Shown = data::Refusal::Shown;
+  struct Case {
+    int row;
+    NudgeDirection dir;
+    Shown shown;
+    const char* text;
+  } cases[] = {
+      {0, NudgeDirection::Up, Shown::Warning, "Click once on a line before Nudging"},
+      {1, NudgeDirection::Up, Shown::PassingNote, "Cannot shuffle up any further"},
+      {7, NudgeDirection::Down, Shown::PassingNote, "Cannot shuffle down any further"},
+      {2, NudgeDirection::Up, Shown::Warning, "Unable to nudge this line. BOF reached"},
+      {6, NudgeDirection::Down, Shown::Warning, "Unable to nudge this line. EOF reached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    data::Nudge n = data::nudge(ss.s, kGenus, rows, c.row, c.dir);
+    ASSERT_TRUE(n.refusal);
+    EXPECT_EQ(n.refusal->shown, c.shown);
+    EXPECT_EQ(n.refusal->lines, std::vector<std::string>{c.text});
+  }
+  EXPECT_FALSE(data::nudge(ss.s, kGenus, rows, 1, NudgeDirection::Down).refusal);  // B moved below A
+  rows = ss.fill();
+
+  // Sub-divisions go below levels 1 and 2 only.
+  EXPECT_FALSE(data::checkAddBelow(rows[0], "support@example.org"));  // level 1
+  EXPECT_FALSE(data::checkAddBelow(rows[1], "support@example.org"));  // level 2
+  std::optional<data::Refusal> deep = data::checkAddBelow(rows[6], "support@example.org");  // B2a, level 3
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->title, "Warning");
+  EXPECT_EQ(deep->lines.at(3), "please contact support@example.org for a program amendment");
+
+  EXPECT_FALSE(data::checkPrintable(rows));
+  ASSERT_TRUE(data::checkPrintable(ss.fill(30)));
+  EXPECT_EQ(data::checkPrintable(ss.fill(30))->lines, std::vector<std::string>{"Nothing to print"});
+
+  // A node another program deleted is a note; a missing companion a
+  // warning, a deleted one a question to come; the None row says nothing.
+  EXPECT_FALSE(data::locateForEdit(ss.s, kGenus, rows[0]).refusal);
+  g.deleteWhere("specdata", [](xbase::WorkArea& wa) { return wa.get("speciescd").num() == 7; });
+  EXPECT_FALSE(data::locateForEdit(ss.s, kGenus, rows[1]).refusal);  // A1
+  {
+    xbase::DataSession other;
+    xbase::WorkArea& sp = other.use(g.dataDir(), "specdata");
+    for (sp.goTop(); !sp.eof(); sp.skip())
+      if (sp.get("genuscd").num() == kGenus && sp.get("speciescd").num() == 4) sp.replace("genuscd", Value::number(99));
+  }
+  std::optional<data::Refusal> missing = data::locateForEdit(ss.s, kGenus, rows[3]).refusal;  // B1
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->shown, Shown::Warning);
+  EXPECT_EQ(missing->lines, std::vector<std::string>{"ERROR:- not found in SPECDATA"});
+  g.deleteWhere("genstru", [](xbase::WorkArea& wa) { return wa.get("soncd").num() == 2; });
+  std::optional<data::Refusal> gone = data::locateForEdit(ss.s, kGenus, rows[0]).refusal;  // A
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->shown, Shown::Note);
+  EXPECT_EQ(gone->lines, std::vector<std::string>{"ERROR:- Record not found in GENSTRU"});
+  EXPECT_FALSE(data::locateForEdit(ss.s, kGenus, ss.fill(30)[0]).refusal);
+}
