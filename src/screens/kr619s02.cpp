@@ -162,10 +162,9 @@ void KR619S02::nudge(data::NudgeDirection dir) {
 }
 
 void KR619S02::divsDoubleClick() {
-  int row = selectedRow();
-  if (row == 0 || row > static_cast<int>(divs_.size())) return;
-  const data::DivRow r = divs_[static_cast<size_t>(row - 1)];
-  if (r.none()) return;
+  const data::DivRow* node = data::nodeOnRow(divs_, selectedRow());
+  if (!node) return;
+  const data::DivRow r = *node;  // a copy: the list is built again before the handler ends
   UI_STEP("GO genstru; SEEK specdata gcxsc");
   data::EditTarget t = data::locateForEdit(ctx().data, genuscd(), r);
   if (t.refusal) {
@@ -207,10 +206,9 @@ void KR619S02::adddivClick() {
 }
 
 void KR619S02::addsubClick() {
-  int row = selectedRow();
-  if (row == 0 || row > static_cast<int>(divs_.size())) return;
-  const data::DivRow r = divs_[static_cast<size_t>(row - 1)];
-  if (r.none()) return;
+  const data::DivRow* node = data::nodeOnRow(divs_, selectedRow());
+  if (!node) return;
+  const data::DivRow r = *node;  // a copy: the list is built again before the handler ends
   if (auto no = data::checkAddBelow(r, ui::vars::text(ctx().vars, "supportSite").toStdString())) {
     ui::tell(ctx().prompter, *no, this);
     return;

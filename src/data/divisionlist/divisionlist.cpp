@@ -223,6 +223,12 @@ void storeDivs(session::Store& vars, const std::vector<DivRow>& rows) {
 
 int selectionAfterRebuild(int selected, int rowCount) { return selected > rowCount ? rowCount : selected; }
 
+const DivRow* nodeOnRow(const std::vector<DivRow>& rows, int row) {
+  if (row < 1 || row > static_cast<int>(rows.size())) return nullptr;
+  const DivRow& r = rows[static_cast<size_t>(row - 1)];
+  return r.none() ? nullptr : &r;
+}
+
 int rowOfNode(const std::vector<DivRow>& rows, double soncd) {
   for (size_t i = 0; i < rows.size(); ++i)
     if (!rows[i].none() && rows[i].soncd == soncd) return static_cast<int>(i) + 1;

@@ -58,6 +58,10 @@ void storeDivs(session::Store& vars, const std::vector<DivRow>& rows);
 // it was, or the last row when it is beyond the rows now listed.
 int selectionAfterRebuild(int selected, int rowCount);
 
+// The node of the 1-based `row` (0 for none) that a double-click or Add Sub
+// Division acts on; nullptr for no row and for the "None" row.
+const DivRow* nodeOnRow(const std::vector<DivRow>& rows, int row);
+
 // The 1-based row of the node with own code `soncd`; 0 when not listed.
 int rowOfNode(const std::vector<DivRow>& rows, double soncd);
 

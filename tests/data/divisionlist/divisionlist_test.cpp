@@ -261,6 +261,18 @@ TEST(Nudge, ARowChangedSinceTheListWasBuiltIsLeftAlone) {
   EXPECT_EQ(ss.seqOf(3), 1);
 }
 
+TEST(Selection, TheNodeOnARowIsNoneForNoRowAndForTheNoneRow) {
+  Garden g;
+  tree(g);
+  Session ss(g);
+  std::vector<DivRow> rows = ss.fill();
+  EXPECT_EQ(data::nodeOnRow(rows, 0), nullptr);
+  EXPECT_EQ(data::nodeOnRow(rows, 8), nullptr);
+  ASSERT_NE(data::nodeOnRow(rows, 2), nullptr);
+  EXPECT_EQ(data::nodeOnRow(rows, 2)->display, "     B1");
+  EXPECT_EQ(data::nodeOnRow(ss.fill(30), 1), nullptr);
+}
+
 TEST(Selection, StaysUnlessBeyondTheRows) {
   EXPECT_EQ(data::selectionAfterRebuild(3, 5), 3);
   EXPECT_EQ(data::selectionAfterRebuild(6, 5), 5);

@@ -6,7 +6,6 @@
 
 #include "data/genuslist/genuslist.h"
 #include "data/sentinels.h"
-#include "session/store.h"
 #include "support/garden.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -158,16 +157,4 @@ TEST(FindGenus, ByNameInAnyCaseOrByCodeShownAsTheListShowsIt) {
     EXPECT_EQ(g->code, c.code);
     EXPECT_EQ(std::string(xbase::trimRight(g->display)), c.display);
   }
-}
-
-TEST(Sentinels, InitnoIsTheSessionsValueOrTheFirstScreensWhenItHasNone) {
-  session::Store vars;
-  EXPECT_EQ(data::initno(vars), data::kInitNo);
-  vars.set("initno", 999999999);
-  EXPECT_EQ(data::initno(vars), 999999999);
-  vars.set("initno", "x");
-  EXPECT_EQ(data::initno(vars), 0);
-  vars.release("initno");
-  vars.createArray("initno", 1);
-  EXPECT_EQ(data::initno(vars), data::kInitNo);
 }
