@@ -3,29 +3,13 @@
 // with their captions and limits.
 #pragma once
 
-#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "data/division/entry.h"
 
 namespace kr619 {
-
-QLineEdit* readOnlyBox(const char* name, QWidget* parent);
-QLineEdit* entryBox(const char* name, int limit, QWidget* parent);
-QLabel* label(const char* name, const char* caption, QWidget* parent);
-QPushButton* button(const char* name, const char* caption, QWidget* parent);
-
-// Focus moving to another control of the dialog; not the window losing
-// the focus to another window or a pop-up menu.
-bool leftForAnotherControl(QEvent* event);
-
-// Escape alone, which the dialogs take as a click on Close.
-bool isPlainEscape(const QKeyEvent* event);
 
 struct DivisionHead {
   QLineEdit* modemsg = nullptr;

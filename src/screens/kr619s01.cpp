@@ -1,11 +1,6 @@
 #include "screens/kr619s01.h"
 
-#include <QApplication>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,7 +11,9 @@
 #include "screens/genusbrowser.h"
 #include "screens/kr619session.h"
 #include "session/store.h"
+#include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/named.h"
 #include "ui/prompter.h"
 #include "ui/tell.h"
 #include "ui/vars.h"
@@ -39,33 +36,22 @@ KR619S01::KR619S01(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S01"
 void KR619S01::build() {
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel("Genera with Divisions or sub Groups", this);
-  heading->setObjectName("Label1");
-  layout->addWidget(heading);
-  gensindx_ = new QListWidget(this);
-  gensindx_->setObjectName("GENSindx");
+  layout->addWidget(ui::label("Label1", "Genera with Divisions or sub Groups", this));
+  gensindx_ = ui::named(new QListWidget(this), "GENSindx");
   gensindx_->setMinimumSize(360, 280);
   layout->addWidget(gensindx_);
-  auto* hint = new QLabel("Double click on a line to edit", this);
-  hint->setObjectName("Label2");
-  layout->addWidget(hint);
-  auto* addLabel = new QLabel("To ADD a Genus to above list", this);
-  addLabel->setObjectName("Label3");
-  layout->addWidget(addLabel);
+  layout->addWidget(ui::label("Label2", "Double click on a line to edit", this));
+  layout->addWidget(ui::label("Label3", "To ADD a Genus to above list", this));
   auto* searchRow = new QHBoxLayout;
-  abrName_ = new QLineEdit(this);
-  abrName_->setObjectName("abrName");
-  abrName_->setMaxLength(30);
-  text2_ = new QLineEdit(this);
-  text2_->setObjectName("Text2");
+  abrName_ = ui::entryBox("abrName", 30, this);
+  text2_ = ui::named(new QLineEdit(this), "Text2");
   text2_->setReadOnly(true);
   text2_->setCursor(Qt::PointingHandCursor);
   searchRow->addWidget(abrName_);
   searchRow->addWidget(text2_);
   layout->addLayout(searchRow);
   auto* buttons = new QHBoxLayout;
-  goNear_ = new QPushButton("Go Near", this);
-  goNear_->setObjectName("GoNear");
+  goNear_ = ui::button("GoNear", "Go Near", this);
   buttons->addWidget(goNear_);
   buttons->addWidget(makeTutorialButton());
   buttons->addStretch();
@@ -76,16 +62,15 @@ void KR619S01::build() {
   makeShade();
 
   addHelpTarget(gensindx_, "KR019S0101");
-  abrName_->installEventFilter(this);
-  text2_->installEventFilter(this);
-
-  connect(abrName_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    handle("abrName.InteractiveChange", [&] { searchChanged(t, abrName_->cursorPosition()); });
-  });
-  connect(abrName_, &QLineEdit::returnPressed, this, [this] { handle("abrName.KeyPress", [&] { text2Click(); }); });
-  connect(goNear_, &QPushButton::clicked, this, [this] { handle("GoNear.Click", [&] { goNear(); }); });
-  connect(gensindx_, &QListWidget::itemDoubleClicked, this,
-          [this] { handle("GENSindx.DblClick", [&] { genusDoubleClick(); }); });
+  connectHandler(abrName_, &QLineEdit::textEdited, "abrName.InteractiveChange",
+                 [this] { searchChanged(abrName_->text(), abrName_->cursorPosition()); });
+  connectHandler(abrName_, &QLineEdit::returnPressed, "abrName.KeyPress", &KR619S01::text2Click);
+  // The search box selects its whole text on entry.
+  connect(ui::ControlEvents::of(abrName_), &ui::ControlEvents::entered, abrName_,
+          [this] { QTimer::singleShot(0, abrName_, &QLineEdit::selectAll); });
+  connectHandler(ui::ControlEvents::of(text2_), &ui::ControlEvents::clicked, "Text2.Click", &KR619S01::text2Click);
+  connectHandler(goNear_, &QPushButton::clicked, "GoNear.Click", &KR619S01::goNear);
+  connectHandler(gensindx_, &QListWidget::itemDoubleClicked, "GENSindx.DblClick", &KR619S01::genusDoubleClick);
 }
 
 void KR619S01::onLoad() {
@@ -213,17 +198,6 @@ void KR619S01::genusDoubleClick() {
   openChild("KR619S02", {}, false);
   if (!data::genusHasHierarchy(ctx().data, remembered)) fillgens();
   unwindCheck();
-}
-
-bool KR619S01::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text2_ && event->type() == QEvent::MouseButtonRelease) {
-    handle("Text2.Click", [&] { text2Click(); });
-    return true;
-  }
-  if (watched == abrName_ && event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, abrName_, &QLineEdit::selectAll);
-  }
-  return ui::Form::eventFilter(watched, event);
 }
 
 void KR619S01::onDestroy() { endSession(ctx()); }

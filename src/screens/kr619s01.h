@@ -40,7 +40,6 @@ class KR619S01 : public ui::Form {
   void onLoad() override;
   void onInit() override;
   void onDestroy() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build();

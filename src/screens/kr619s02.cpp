@@ -1,7 +1,6 @@
 #include "screens/kr619s02.h"
 
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -13,6 +12,7 @@
 #include "screens/kr619session.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"
+#include "ui/named.h"
 #include "ui/prompter.h"
 #include "ui/qtreportwriter.h"
 #include "ui/tell.h"
@@ -31,44 +31,32 @@ KR619S02::KR619S02(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S02"
 
 KR619S02::~KR619S02() = default;
 
-QPushButton* KR619S02::button(const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
-  return b;
-}
-
 void KR619S02::build() {
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);
 
   auto* genusRow = new QHBoxLayout;
-  auto* genusLabel = new QLabel("Genus", this);
-  genusLabel->setObjectName("Label2");
-  genus_ = new QLineEdit(this);
-  genus_->setObjectName("genus");
+  genus_ = ui::named(new QLineEdit(this), "genus");
   genus_->setReadOnly(true);
-  genusRow->addWidget(genusLabel);
+  genusRow->addWidget(ui::label("Label2", "Genus", this));
   genusRow->addWidget(genus_, 1);
   layout->addLayout(genusRow);
 
   auto* listRow = new QHBoxLayout;
-  divsindx_ = new QListWidget(this);
-  divsindx_->setObjectName("divsindx");
+  divsindx_ = ui::named(new QListWidget(this), "divsindx");
   divsindx_->setMinimumSize(460, 320);
   // The levels are shown by leading blanks: a fixed pitch keeps them even.
   divsindx_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   listRow->addWidget(divsindx_, 1);
   auto* nudgeColumn = new QVBoxLayout;
   nudgeColumn->addStretch();
-  auto* nudgeLabel = new QLabel("Nudge", this);
-  nudgeLabel->setObjectName("Label3");
+  QLabel* nudgeLabel = ui::label("Label3", "Nudge", this);
   nudgeLabel->setAlignment(Qt::AlignHCenter);
-  shufleup_ = button("Shufleup", QString());
+  shufleup_ = ui::button("Shufleup", QString(), this);
   shufleup_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  shufledown_ = button("Shufledown", QString());
+  shufledown_ = ui::button("Shufledown", QString(), this);
   shufledown_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  auto* orderLabel = new QLabel("Listing Order", this);
-  orderLabel->setObjectName("Label4");
+  QLabel* orderLabel = ui::label("Label4", "Listing Order", this);
   orderLabel->setAlignment(Qt::AlignHCenter);
   nudgeColumn->addWidget(nudgeLabel);
   nudgeColumn->addWidget(shufleup_);
@@ -78,16 +66,14 @@ void KR619S02::build() {
   listRow->addLayout(nudgeColumn);
   layout->addLayout(listRow);
 
-  auto* hint = new QLabel("Double click on a line to edit", this);
-  hint->setObjectName("Label1");
-  layout->addWidget(hint);
+  layout->addWidget(ui::label("Label1", "Double click on a line to edit", this));
 
   auto* buttons = new QHBoxLayout;
-  adddiv_ = button("adddiv", "Add Division");
-  addsub_ = button("ADDSUB", "Add Sub Division");
-  prtPreview_ = button("prtPreview", "Preview");
-  prtPrint_ = button("PrtPrint", "Print");
-  doPrint_ = button("DoPrint", "DoPrint");
+  adddiv_ = ui::button("adddiv", "Add Division", this);
+  addsub_ = ui::button("ADDSUB", "Add Sub Division", this);
+  prtPreview_ = ui::button("prtPreview", "Preview", this);
+  prtPrint_ = ui::button("PrtPrint", "Print", this);
+  doPrint_ = ui::button("DoPrint", "DoPrint", this);
   for (QPushButton* b : {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_}) buttons->addWidget(b);
   buttons->addWidget(makeTutorialButton());
   buttons->addStretch();
@@ -101,18 +87,15 @@ void KR619S02::build() {
   addHelpTarget(addsub_, "KR019S0202");
   addHelpTarget(adddiv_, "KR019S0203");
 
-  connect(shufleup_, &QPushButton::clicked, this,
-          [this] { handle("Shufleup.Click", [&] { nudge(data::NudgeDirection::Up); }); });
-  connect(shufledown_, &QPushButton::clicked, this,
-          [this] { handle("Shufledown.Click", [&] { nudge(data::NudgeDirection::Down); }); });
-  connect(divsindx_, &QListWidget::itemDoubleClicked, this,
-          [this] { handle("divsindx.DblClick", [&] { divsDoubleClick(); }); });
-  connect(adddiv_, &QPushButton::clicked, this, [this] { handle("adddiv.Click", [&] { adddivClick(); }); });
-  connect(addsub_, &QPushButton::clicked, this, [this] { handle("ADDSUB.Click", [&] { addsubClick(); }); });
-  connect(prtPreview_, &QPushButton::clicked, this,
-          [this] { handle("prtPreview.Click", [&] { printClick(kPreview); }); });
-  connect(prtPrint_, &QPushButton::clicked, this, [this] { handle("PrtPrint.Click", [&] { printClick(kPrint); }); });
-  connect(doPrint_, &QPushButton::clicked, this, [this] { handle("DoPrint.Click", [&] { doPrintClick(); }); });
+  connectHandler(shufleup_, &QPushButton::clicked, "Shufleup.Click", [this] { nudge(data::NudgeDirection::Up); });
+  connectHandler(shufledown_, &QPushButton::clicked, "Shufledown.Click",
+                 [this] { nudge(data::NudgeDirection::Down); });
+  connectHandler(divsindx_, &QListWidget::itemDoubleClicked, "divsindx.DblClick", &KR619S02::divsDoubleClick);
+  connectHandler(adddiv_, &QPushButton::clicked, "adddiv.Click", &KR619S02::adddivClick);
+  connectHandler(addsub_, &QPushButton::clicked, "ADDSUB.Click", &KR619S02::addsubClick);
+  connectHandler(prtPreview_, &QPushButton::clicked, "prtPreview.Click", [this] { printClick(kPreview); });
+  connectHandler(prtPrint_, &QPushButton::clicked, "PrtPrint.Click", [this] { printClick(kPrint); });
+  connectHandler(doPrint_, &QPushButton::clicked, "DoPrint.Click", &KR619S02::doPrintClick);
 }
 
 void KR619S02::onInit() {

@@ -49,9 +49,6 @@ class KR619S04 : public ui::Form {
  protected:
   void onInit() override;
   bool confirmClose() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build();

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
@@ -202,9 +203,29 @@ void Form::destroySteps() {
   });
 }
 
+void Form::keyPressEvent(QKeyEvent* e) {
+  if (escapeClicksClose_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    closeClick();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void Form::closeEvent(QCloseEvent* e) {
+  if (e->spontaneous()) {
+    bool go = true;
+    handle("QueryUnload", [&] { go = confirmClose(); });
+    if (!go) {
+      e->ignore();
+      return;
+    }
+  }
   destroySteps();
   QDialog::closeEvent(e);
+}
+
+void Form::noDefaultButtons() {
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 }
 
 void Form::done(int result) {
@@ -227,11 +248,7 @@ QPushButton* Form::makeTutorialButton() {
   tut_ = new QPushButton("Tutorial", this);
   tut_->setObjectName("TUT");
   tut_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-  connect(tut_, &QPushButton::clicked, this, [this] {
-    handle("TUT.Click", [&] {
-      openChild("KRT01S01", {name_}, firstScreen_);
-    });
-  });
+  connectHandler(tut_, &QPushButton::clicked, "TUT.Click", [this] { openChild("KRT01S01", {name_}, firstScreen_); });
   return tut_;
 }
 

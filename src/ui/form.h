@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 #include "ui/controls.h"
 #include "ui/context.h"
@@ -85,6 +86,12 @@ class Form : public QDialog {
   // Runs `handler` through the dispatcher under the name `routine`.
   bool handle(const QString& routine, const std::function<void()>& handler);
 
+  // Connects `signal` of `sender` to a handler of the screen, run through
+  // the dispatcher under the name `routine` ("ADD.Click"): a member
+  // function of the screen without arguments, or any callable.
+  template <class Sender, class Signal, class Handler>
+  void connectHandler(Sender* sender, Signal signal, const QString& routine, Handler handler);
+
  protected:
   // The screen's own steps; the base class runs them at the right moment.
   virtual void onLoad() {}
@@ -98,6 +105,13 @@ class Form : public QDialog {
 
   void setFirstScreen(bool first) { firstScreen_ = first; }
   void setCloseGestures(CloseGestures g) { gestures_ = g; }
+  // Escape acts as a click on Close, with its question; otherwise it ends
+  // the dialog at once.
+  void setEscapeClicksClose(bool on) { escapeClicksClose_ = on; }
+  // No button of the screen is pressed by Enter in a box, so that the
+  // boxes' rules for leaving them run only when the focus really moves on.
+  // Called once the screen has all its buttons.
+  void noDefaultButtons();
   // Whether the unwind check runs after the help window returns.
   void setUnwindAfterHelp(bool on) { unwindAfterHelp_ = on; }
 
@@ -110,6 +124,8 @@ class Form : public QDialog {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  // The window's own close box asks as the close button's click does.
   void closeEvent(QCloseEvent* e) override;
   // Escape and accept/reject end a dialog without a close event; the
   // destroy steps must run all the same.
@@ -128,6 +144,7 @@ class Form : public QDialog {
   bool altlang_ = false;
   bool destroyed_ = false;
   CloseGestures gestures_;
+  bool escapeClicksClose_ = false;
   bool unwindAfterHelp_ = true;
   WindowShade* shade_ = nullptr;
   QPushButton* tut_ = nullptr;
@@ -136,5 +153,22 @@ class Form : public QDialog {
   CloseButton* close_ = nullptr;
   QMap<const QWidget*, QString> helpTargets_;
 };
+
+template <class Screen>
+struct HandlerOf;
+template <class Screen>
+struct HandlerOf<void (Screen::*)()> {
+  using type = Screen;
+};
+
+template <class Sender, class Signal, class Handler>
+void Form::connectHandler(Sender* sender, Signal signal, const QString& routine, Handler handler) {
+  if constexpr (std::is_member_function_pointer_v<Handler>) {
+    auto* screen = static_cast<typename HandlerOf<Handler>::type*>(this);
+    connect(sender, signal, this, [this, routine, screen, handler] { handle(routine, [&] { (screen->*handler)(); }); });
+  } else {
+    connect(sender, signal, this, [this, routine, handler] { handle(routine, handler); });
+  }
+}
 
 }  // namespace ui
