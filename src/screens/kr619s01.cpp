@@ -94,7 +94,6 @@ void KR619S01::onInit() {
   fillgens();
   if (gensindx_->count() > 0) gensindx_->setCurrentRow(0);
   if (ui::vars::flag(vars, "tutison")) primeTutorial();
-  progVersion_ = kProgramVersion;
 }
 
 void KR619S01::primeTutorial() {

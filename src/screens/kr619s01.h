@@ -31,9 +31,6 @@ class KR619S01 : public ui::Form {
   QListWidget* genusList() const { return gensindx_; }
   QLineEdit* searchBox() const { return abrName_; }
   QLineEdit* text2() const { return text2_; }
-  QPushButton* goNearButton() const { return goNear_; }
-  uint32_t serchrecno() const { return serchrecno_; }
-  const QString& progVersion() const { return progVersion_; }
   const std::vector<data::GenusRow>& gens() const { return gens_; }
 
  protected:
@@ -53,7 +50,6 @@ class KR619S01 : public ui::Form {
   QPushButton* goNear_ = nullptr;
   std::vector<data::GenusRow> gens_;
   uint32_t serchrecno_ = 1;
-  QString progVersion_;
   bool editing_ = false;
 };
 

@@ -56,12 +56,9 @@ class Dispatcher {
   // because of an error (which went to the trap).
   bool run(const QString& routine, const std::function<void()>& handler);
 
-  // Hands an error caught elsewhere to the trap.
+  // Hands an error caught elsewhere to the trap. An error raised while a
+  // trap runs goes to the fallback instead of recursing.
   void raise(TrapInput input);
-
-  // True while a trap is being run; a second error inside it goes to the
-  // fallback instead of recursing.
-  bool inTrap() const { return inTrap_; }
 
  private:
   Trap trap_;

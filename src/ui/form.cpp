@@ -84,7 +84,6 @@ void Form::activated() {
       if (shade_) shadeClick(false);
     }
     if (!offdoing_.isEmpty()) offdoing_.clear();
-    onActivate();
   });
 }
 
@@ -100,7 +99,6 @@ bool Form::openChild(const QString& name, const QVariantList& args, bool unwind)
   ctx_.opener.openModal(name, this, args);
   // A modal child has closed: this screen is active again.
   activated();
-  afterChild(name);
   return unwind && unwindCheck();
 }
 

@@ -34,7 +34,6 @@ class Form : public QDialog {
 
   Context& ctx() { return ctx_; }
   const QString& screenName() const { return name_; }
-  bool isFirstScreen() const { return firstScreen_; }
 
   // Load and Init, in that order; call once after the screen built its
   // controls. Returns false when an error ended the start.
@@ -60,8 +59,9 @@ class Form : public QDialog {
   // hides it; nothing happens unless the session's windowshade is true.
   void shadeClick(bool show);
 
-  // Opens a child screen modally: shade, offdoing, the child, then the
-  // screen's refresh. Returns true when the unwind check closed this screen.
+  // Opens a child screen modally: shade, offdoing, the child, then this
+  // screen's activation; the caller refreshes what the child changed.
+  // Returns true when the unwind check (with `unwind`) closed this screen.
   bool openChild(const QString& name, const QVariantList& args = {}, bool unwind = true);
 
   // Closes the screen when the navigation flags ask for it; returns true
@@ -96,10 +96,7 @@ class Form : public QDialog {
   // The screen's own steps; the base class runs them at the right moment.
   virtual void onLoad() {}
   virtual void onInit() {}
-  virtual void onActivate() {}
   virtual void onDestroy() {}
-  // After a child returned, before the unwind check.
-  virtual void afterChild(const QString& /*name*/) {}
   // The close button's click; a screen may ask first and return false.
   virtual bool confirmClose() { return true; }
 
