@@ -50,16 +50,8 @@ void KR619S01::build() {
   searchRow->addWidget(abrName_);
   searchRow->addWidget(text2_);
   layout->addLayout(searchRow);
-  auto* buttons = new QHBoxLayout;
   goNear_ = ui::button("GoNear", "Go Near", this);
-  buttons->addWidget(goNear_);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeHelpButton("Command3"));
-  buttons->addWidget(makeCloseButton("QUIT", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
+  addFootRow(layout, {goNear_}, "QUIT", "Command3");
 
   addHelpTarget(gensindx_, "KR019S0101");
   connectHandler(abrName_, &QLineEdit::textEdited, "abrName.InteractiveChange",

@@ -68,20 +68,12 @@ void KR619S02::build() {
 
   layout->addWidget(ui::label("Label1", "Double click on a line to edit", this));
 
-  auto* buttons = new QHBoxLayout;
   adddiv_ = ui::button("adddiv", "Add Division", this);
   addsub_ = ui::button("ADDSUB", "Add Sub Division", this);
   prtPreview_ = ui::button("prtPreview", "Preview", this);
   prtPrint_ = ui::button("PrtPrint", "Print", this);
   doPrint_ = ui::button("DoPrint", "DoPrint", this);
-  for (QPushButton* b : {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_}) buttons->addWidget(b);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeHelpButton("Command3"));
-  buttons->addWidget(makeCloseButton("cmdClose", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
+  addFootRow(layout, {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_}, "cmdClose", "Command3");
 
   addHelpTarget(divsindx_, "KR019S0201");
   addHelpTarget(addsub_, "KR019S0202");

@@ -1,6 +1,5 @@
 #include "screens/kr619s03.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "data/division/add.h"
@@ -38,15 +37,8 @@ void KR619S03::build() {
   boxes_ = addDivisionBoxes(layout, this, "Category/Division Description (75 characters max)",
                             "Classification Group (8 characters max) - Also used in Global Editing screens KR100S30");
 
-  auto* buttons = new QHBoxLayout;
   add_ = ui::button("ADD", "Add", this);
-  buttons->addWidget(add_);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeCloseButton("cmdClose", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
+  addFootRow(layout, {add_}, "cmdClose");
   noDefaultButtons();
   setEscapeClicksClose(true);
 

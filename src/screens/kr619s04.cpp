@@ -1,6 +1,5 @@
 #include "screens/kr619s04.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "data/division/delete.h"
@@ -47,19 +46,10 @@ void KR619S04::build() {
   layout->addWidget(ui::label("lblSPknowledg", "Notes about this Classification Group", this));
   layout->addWidget(notes_);
 
-  auto* buttons = new QHBoxLayout;
   change_ = ui::button("CHANGE", "Save", this);
   delete_ = ui::button("DELETE", "Delete", this);
   editNotes_ = ui::button("EDITdivNotes", "Edit Notes", this);
-  buttons->addWidget(change_);
-  buttons->addWidget(delete_);
-  buttons->addWidget(editNotes_);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeCloseButton("cmdClose", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
+  addFootRow(layout, {change_, delete_, editNotes_}, "cmdClose");
   noDefaultButtons();
   // Escape acts as a click on Close, as the window's own close box does, so
   // that unsaved changes are never dropped without the question.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -234,6 +235,19 @@ void Form::done(int result) {
 void Form::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   if (shade_ && shade_->isVisible()) shade_->resize(size());
+}
+
+void Form::addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QString& closeName,
+                      const QString& helpName) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : own) row->addWidget(w);
+  row->addWidget(makeTutorialButton());
+  row->addStretch();
+  row->addWidget(makeFlag());
+  if (!helpName.isEmpty()) row->addWidget(makeHelpButton(helpName));
+  row->addWidget(makeCloseButton(closeName, "Close"));
+  layout->addLayout(row);
+  makeShade();
 }
 
 WindowShade* Form::makeShade() {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -111,6 +113,13 @@ class Form : public QDialog {
   void noDefaultButtons();
   // Whether the unwind check runs after the help window returns.
   void setUnwindAfterHelp(bool on) { unwindAfterHelp_ = on; }
+
+  // The row at the foot of a screen, added to `layout`: the screen's own
+  // buttons, Tutorial, and at the right the flag, the help button (named
+  // `helpName`; none when empty) and the close button with the caption
+  // "Close"; then the window shade over the whole screen.
+  void addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QString& closeName,
+                  const QString& helpName = {});
 
   // Builders for the standard controls.
   WindowShade* makeShade();

@@ -105,26 +105,28 @@ bool nodeHasChildren(xbase::DataSession& s, double genuscd, double soncd) {
       [&] { return num(stru, "genuscd") == genuscd && num(stru, "dadcd") == soncd; }, [] { return true; });
 }
 
-std::optional<uint32_t> findNode(xbase::DataSession& s, double genuscd, double soncd) {
-  WorkArea& stru = s.area("genstru");
-  KeepPlace keep(stru);
+namespace {
+
+// The live row of the genus whose `field` holds `code`, through `tag`
+// (genus code and that code leading its key); the area is left on it.
+std::optional<uint32_t> findByCode(WorkArea& wa, const char* tag, const char* field, double genuscd, double code) {
+  KeepPlace keep(wa);
   bool found = walk(
-      stru, "gcxsonxde", numKey(genuscd) + numKey(soncd),
-      [&] { return num(stru, "genuscd") == genuscd && num(stru, "soncd") == soncd; }, [] { return true; });
+      wa, tag, numKey(genuscd) + numKey(code),
+      [&] { return num(wa, "genuscd") == genuscd && num(wa, field) == code; }, [] { return true; });
   if (!found) return std::nullopt;
   keep.keepRecord();
-  return stru.recno();
+  return wa.recno();
+}
+
+}  // namespace
+
+std::optional<uint32_t> findNode(xbase::DataSession& s, double genuscd, double soncd) {
+  return findByCode(s.area("genstru"), "gcxsonxde", "soncd", genuscd, soncd);
 }
 
 std::optional<uint32_t> findCompanion(xbase::DataSession& s, double genuscd, double soncd) {
-  WorkArea& sp = s.area("specdata");
-  KeepPlace keep(sp);
-  bool found = walk(
-      sp, "gcxsc", numKey(genuscd) + numKey(soncd),
-      [&] { return num(sp, "genuscd") == genuscd && num(sp, "speciescd") == soncd; }, [] { return true; });
-  if (!found) return std::nullopt;
-  keep.keepRecord();
-  return sp.recno();
+  return findByCode(s.area("specdata"), "gcxsc", "speciescd", genuscd, soncd);
 }
 
 std::optional<uint32_t> findDeletedCompanion(xbase::DataSession& s, double genuscd, double soncd) {
