@@ -1,7 +1,9 @@
 // ui::Form, the base of every screen: the lifecycle (Load, Init, Activate,
 // Destroy) with its framework calls, the window shade, the close-button
 // gestures, the unwind check after a child returns, the Tutorial button, the
-// language flag and the help button with its drop targets.
+// language flag and the help button with its drop targets; and the plumbing
+// a screen's constructor uses to build its foot row and connect its
+// controls to handlers that run through the dispatcher.
 #pragma once
 
 #include <QDialog>
