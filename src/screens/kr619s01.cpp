@@ -89,11 +89,7 @@ void KR619S01::onInit() {
 }
 
 void KR619S01::primeTutorial() {
-  session::Store& vars = ctx().vars;
-  data::TutorialStart t = data::primeTutorial(ctx().data, programFolder(vars), vars.num("tutorno"));
-  vars.set("stepno", t.stepno);
-  vars.set("altlangno", t.altlangno);
-  vars.set("olangname", t.languageFound ? t.languageName : ui::vars::text(vars, "initchar").toStdString());
+  data::primeTutorial(ctx().vars, ctx().data, programFolder(ctx().vars));
   ctx().prompter.tell(Icon::Question, "Reminder,,,",
                       {"A Tutorial has been primed", "",
                        "In the NEXT screen to appear, Click on the Tutorial Icon to begin"});
@@ -103,11 +99,10 @@ void KR619S01::fillgens() {
   UI_STEP("fillgens");
   gens_ = data::fillgens(ctx().data, ctx().vars.num("initno"), ui::vars::flag(ctx().vars, "hybgfield"));
   data::storeGens(ctx().vars, gens_);
-  int selected = gensindx_->currentRow();
+  int selected = selectedRow();
   gensindx_->clear();
   for (const auto& row : gens_) gensindx_->addItem(QString::fromStdString(row.display));
-  if (selected < 0 || selected >= gensindx_->count()) selected = 0;
-  gensindx_->setCurrentRow(selected);
+  gensindx_->setCurrentRow(data::selectionAfterFill(selected, gensindx_->count()) - 1);
 }
 
 int KR619S01::selectedRow() const {

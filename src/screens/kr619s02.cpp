@@ -95,10 +95,9 @@ void KR619S02::onInit() {
   genus_->setText(ui::vars::text(ctx().vars, "genus"));
   rebuild(1);
   doPrint_->hide();
-  // Without listing orders in genstru there is nothing to exchange.
-  bool ordered = ctx().data.area("genstru").hasField("seq");
-  shufleup_->setEnabled(ordered);
-  shufledown_->setEnabled(ordered);
+  bool offered = data::nudgingOffered(ctx().data);
+  shufleup_->setEnabled(offered);
+  shufledown_->setEnabled(offered);
 }
 
 double KR619S02::genuscd() { return ui::vars::number(ctx().vars, "genuscd"); }

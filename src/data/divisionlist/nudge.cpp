@@ -44,7 +44,7 @@ Nudge exchange(xbase::DataSession& s, double genuscd, const std::vector<DivRow>&
   if (node.none()) return n;
 
   xbase::WorkArea& stru = s.area("genstru");
-  if (!stru.hasField("seq")) return {NudgeResult::NoListingOrder, 0, {}};
+  if (!nudgingOffered(s)) return {NudgeResult::NoListingOrder, 0, {}};
   xbase::WorkArea& tmp = s.area("tempdivs");
   KeepPlace keepTmp(tmp);
   tmp.setOrder("");
@@ -78,6 +78,8 @@ Nudge exchange(xbase::DataSession& s, double genuscd, const std::vector<DivRow>&
 }
 
 }  // namespace
+
+bool nudgingOffered(xbase::DataSession& s) { return s.area("genstru").hasField("seq"); }
 
 Nudge nudge(xbase::DataSession& s, double genuscd, const std::vector<DivRow>& rows, int selected,
             NudgeDirection dir) {

@@ -33,6 +33,9 @@ struct Nudge {
   std::optional<Refusal> refusal;  // what the user is told when nothing moved
 };
 
+// Whether nudging is offered: `genstru` has the listing order field.
+bool nudgingOffered(xbase::DataSession& s);
+
 // Nudges the node of row `selected` (1-based; 0 for none) of `rows`, the
 // list `filldivs` built last. Only Moved changes `genstru`; the caller then
 // rebuilds the list and selects the row of `soncd`, as it does after

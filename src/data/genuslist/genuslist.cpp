@@ -86,6 +86,8 @@ std::string cutAtCursor(const std::string& text, size_t cursor) {
   return std::string(xbase::trimLeft(s));
 }
 
+int selectionAfterFill(int selected, int rowCount) { return selected < 1 || selected > rowCount ? 1 : selected; }
+
 void storeGens(session::Store& vars, const std::vector<GenusRow>& rows) {
   session::Array& a = vars.createArray("gens", rows.size(), 3);
   for (size_t i = 0; i < rows.size(); ++i) a.setRow(i + 1, {rows[i].display, rows[i].code, rows[i].prefix});

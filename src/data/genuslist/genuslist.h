@@ -36,6 +36,10 @@ struct GenusRow {
 // position as it found them.
 std::vector<GenusRow> fillgens(xbase::DataSession& data, double initno, bool hasHybridG);
 
+// The row to select after the list is built: `selected` (1-based) as it
+// was, or row 1 when it is no row or beyond the rows now listed.
+int selectionAfterFill(int selected, int rowCount);
+
 // Puts the rows into the session array `gens` (display text, genus code,
 // hybrid prefix).
 void storeGens(session::Store& vars, const std::vector<GenusRow>& rows);

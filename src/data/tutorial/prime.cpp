@@ -1,12 +1,24 @@
 #include "data/tutorial/prime.h"
 
+#include "session/store.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
 #include "xbase/strings.h"
 
 namespace data {
 
-TutorialStart primeTutorial(xbase::DataSession& data, const std::filesystem::path& folder, double tutorno) {
+namespace {
+
+// The text of a session variable; empty when there is none.
+std::string textOf(const session::Store& vars, const char* name) {
+  if (!vars.exists(name) || vars.isArray(name) || !vars.get(name).isText()) return {};
+  return vars.get(name).text();
+}
+
+}  // namespace
+
+TutorialStart primeTutorial(session::Store& vars, xbase::DataSession& data, const std::filesystem::path& folder) {
+  double tutorno = vars.num("tutorno");
   TutorialStart out;
   if (!data.used("tutorial")) data.use(folder, "tutorial");
   xbase::WorkArea& tut = data.area("tutorial");
@@ -30,6 +42,9 @@ TutorialStart primeTutorial(xbase::DataSession& data, const std::filesystem::pat
     out.languageName = std::string(xbase::trim(lang.get("olangname").str()));
   }
   if (opened) data.close("language");
+  vars.set("stepno", out.stepno);
+  vars.set("altlangno", out.altlangno);
+  vars.set("olangname", out.languageFound ? out.languageName : textOf(vars, "initchar"));
   return out;
 }
 

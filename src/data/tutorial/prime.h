@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+namespace session { class Store; }
 namespace xbase { class DataSession; }
 
 namespace data {
@@ -15,10 +16,13 @@ struct TutorialStart {
   std::string languageName;  // trimmed `olangname` of that language
 };
 
-// Opens `tutorial` (shared, tag tnoxsno) from `folder` under its own alias
-// and leaves it open for the tutorial window; looks up the tutorial as a
-// leading key, clears `donethis` on every step of it, and finds the
-// language in `language` (opened and closed again).
-TutorialStart primeTutorial(xbase::DataSession& data, const std::filesystem::path& folder, double tutorno);
+// Primes the tutorial the session's `tutorno` names: opens `tutorial`
+// (shared, tag tnoxsno) from `folder` under its own alias and leaves it
+// open for the tutorial window; looks up the tutorial as a leading key,
+// clears `donethis` on every step of it, and finds the language in
+// `language` (opened and closed again). The session's `stepno` and
+// `altlangno` become the first step's, `olangname` the language's name
+// (`initchar` when there is no such language).
+TutorialStart primeTutorial(session::Store& vars, xbase::DataSession& data, const std::filesystem::path& folder);
 
 }  // namespace data

@@ -158,3 +158,10 @@ TEST(FindGenus, ByNameInAnyCaseOrByCodeShownAsTheListShowsIt) {
     EXPECT_EQ(std::string(xbase::trimRight(g->display)), c.display);
   }
 }
+
+TEST(GenusList, SelectionStaysUnlessItIsNoRowOrBeyondTheRows) {
+  EXPECT_EQ(data::selectionAfterFill(2, 3), 2);
+  EXPECT_EQ(data::selectionAfterFill(4, 3), 1);
+  EXPECT_EQ(data::selectionAfterFill(0, 3), 1);
+  EXPECT_EQ(data::selectionAfterFill(1, 1), 1);
+}
