@@ -17,7 +17,6 @@
 #include "ui/prompter.h"
 #include "ui/tell.h"
 #include "ui/vars.h"
-#include "xbase/datasession.h"
 #include "xbase/strings.h"
 
 namespace kr619 {

@@ -17,7 +17,6 @@
 #include "ui/qtreportwriter.h"
 #include "ui/tell.h"
 #include "ui/vars.h"
-#include "xbase/datasession.h"
 
 namespace kr619 {
 

@@ -183,13 +183,14 @@ uint32_t goNearPosition(xbase::DataSession& data, const std::string& text) {
   return gen.recno();
 }
 
-std::vector<BrowseRow> genusBrowseRows(xbase::DataSession& data) {
+GenusBrowse genusBrowse(xbase::DataSession& data) {
   xbase::WorkArea& gen = data.area("gendata");
   KeepPlace keep(gen);
   gen.setOrder("genus");
-  std::vector<BrowseRow> rows;
-  for (gen.goTop(); !gen.eof(); gen.skip()) rows.push_back({gen.recno(), gen.get("genus").str()});
-  return rows;
+  GenusBrowse b;
+  for (gen.goTop(); !gen.eof(); gen.skip()) b.rows.push_back({gen.recno(), gen.get("genus").str()});
+  b.endRecno = gen.recCount() + 1;
+  return b;
 }
 
 }  // namespace data

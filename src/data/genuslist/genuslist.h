@@ -105,11 +105,17 @@ AddResult addGenus(xbase::DataSession& data, double genuscd, bool hasSEQ);
 // text). Returns RECCOUNT()+1 past the last genus.
 uint32_t goNearPosition(xbase::DataSession& data, const std::string& text);
 
-// The genus names in name order with their record numbers, for the browse.
+// The genus names in name order with their record numbers, for the browse,
+// and the record number past the last genus (RECCOUNT()+1), where the
+// browse stands when its cursor is past the end.
 struct BrowseRow {
   uint32_t recno;
   std::string genus;
 };
-std::vector<BrowseRow> genusBrowseRows(xbase::DataSession& data);
+struct GenusBrowse {
+  std::vector<BrowseRow> rows;
+  uint32_t endRecno = 1;
+};
+GenusBrowse genusBrowse(xbase::DataSession& data);
 
 }  // namespace data

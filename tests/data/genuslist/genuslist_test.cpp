@@ -103,6 +103,12 @@ TEST(GoNear, OpensAtTheCurrentRowTheNearestGenusOrPastTheEnd) {
   EXPECT_EQ(data::goNearPosition(t.s, "RX"), t.recnoOf(60));  // the first name that follows
   EXPECT_EQ(data::goNearPosition(t.s, "ÞA"), gen.recCount() + 1);  // after every name here
 
+  data::GenusBrowse browse = data::genusBrowse(t.s);
+  ASSERT_EQ(browse.rows.size(), 5u);
+  EXPECT_EQ(browse.rows.front().genus.substr(0, 4), "Acer");  // name order
+  EXPECT_EQ(browse.rows.front().recno, t.recnoOf(40));
+  EXPECT_EQ(browse.endRecno, gen.recCount() + 1);
+
   data::GenusMatch m = data::genusAt(t.s, t.recnoOf(30));
   EXPECT_TRUE(m.matched);
   EXPECT_EQ(m.name, "Chitalpa");
