@@ -89,8 +89,8 @@ Refusal refusalOf(AddRefusal why);
 struct AddResult {
   std::optional<Refusal> refusal;  // nothing was written
   AddRefusal reason = AddRefusal::None;
-  double code = 0;              // the code allocated (or that would have been)
-  double seq = 0;               // the listing order written (0 without `hasSEQ`)
+  double code = 0;  // the code allocated (or that would have been)
+  double seq = 0;   // the listing order written (0 without `hasSEQ`)
   uint32_t genstruRecno = 0;
   uint32_t specdataRecno = 0;
   bool ok() const { return !refusal; }
