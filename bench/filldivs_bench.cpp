@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "data/divisions.h"
-#include "data/layouts.h"
+#include "data/divisionlist/divisionlist.h"
+#include "data/layouts/layouts.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
 #include "bench_support.h"

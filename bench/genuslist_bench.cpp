@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "data/demo.h"
-#include "data/genuslist.h"
-#include "data/layouts.h"
+#include "data/demo/demo.h"
+#include "data/genuslist/genuslist.h"
+#include "data/layouts/layouts.h"
 #include "xbase/datasession.h"
 #include "bench_support.h"
 

@@ -22,8 +22,4 @@ KeepPlace::~KeepPlace() {
   }
 }
 
-ShowDeleted::ShowDeleted(xbase::DataSession& s) : s_(s), was_(s.deletedHidden()) { s_.setDeletedHidden(false); }
-
-ShowDeleted::~ShowDeleted() { s_.setDeletedHidden(was_); }
-
 }  // namespace data

@@ -1,32 +1,15 @@
 // What the add and edit dialogs of a division have in common: the mode
-// line, the genus, the description, group-code and abbreviation boxes with
-// their captions and limits, and the showing of a refusal.
+// line, the genus, and the description, group-code and abbreviation boxes
+// with their captions and limits.
 #pragma once
 
-#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/divisionedit.h"
-#include "ui/prompter.h"
+#include "data/division/entry.h"
 
 namespace kr619 {
-
-QLineEdit* readOnlyBox(const char* name, QWidget* parent);
-QLineEdit* entryBox(const char* name, int limit, QWidget* parent);
-QLabel* label(const char* name, const char* caption, QWidget* parent);
-QPushButton* button(const char* name, const char* caption, QWidget* parent);
-
-// Focus moving to another control of the dialog; not the window losing
-// the focus to another window or a pop-up menu.
-bool leftForAnotherControl(QEvent* event);
-
-// Escape alone, which the dialogs take as a click on Close.
-bool isPlainEscape(const QKeyEvent* event);
 
 struct DivisionHead {
   QLineEdit* modemsg = nullptr;
@@ -44,15 +27,11 @@ struct DivisionBoxes {
   QLineEdit* species = nullptr;
 
   data::DivisionEntry entry() const;
-  void focusOn(data::DivisionBox which) const;
 };
 
 // The three entry boxes, each under its caption, then the note on brackets.
 // The dialogs word the description and group-code captions differently.
 DivisionBoxes addDivisionBoxes(QVBoxLayout* layout, QWidget* parent, const char* descriptionCaption,
                                const char* groupCodeCaption);
-
-// A refusal as the dialogs show it: the exclamation icon and OK.
-void tellRefusal(ui::Prompter& prompter, const data::DivisionMessage& refusal);
 
 }  // namespace kr619

@@ -4,14 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "data/divisions_print.h"
-#include "data/genuslist.h"
+#include "data/divisionlist/reportrows.h"
+#include "data/genuslist/genuslist.h"
+#include "data/sentinels.h"
 #include "screens/kr019r01.h"
 #include "screens/kr619session.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "ui/reportwriter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -21,17 +23,14 @@ namespace kr619 {
 DivisionsPrint printDivisions(ui::Context& ctx, const std::vector<data::DivRow>& rows, int printx,
                               ui::ReportWriter& writer) {
   DivisionsPrint result;
-  if (rows.empty() || rows.front().none()) {
-    ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"Nothing to print"});
+  if (std::optional<data::Refusal> no = data::checkPrintable(rows)) {
+    ui::tell(ctx.prompter, *no);
     return result;
   }
-  data::WorkfileBuild b;
-  {
-    UI_STEP("CREATE CURSOR workfile; SEEK specdata");
-    b = data::buildWorkfile(ctx.data, ui::vars::number(ctx.vars, "genuscd"), rows, [&](const data::DivRow&) {
-      ctx.prompter.tell(ui::Icon::Exclamation, "WARNING", {"ERROR:- not found in SPECDATA"});
-    });
-  }
+  UI_STEP("CREATE CURSOR workfile; SEEK specdata");
+  data::WorkfileBuild b =
+      data::buildWorkfile(ctx.data, ui::vars::number(ctx.vars, "genuscd"), rows,
+                          [&](const data::DivRow&) { ui::tell(ctx.prompter, data::companionMissing()); });
   result.rows = b.written;
   result.missing = b.missing;
   // Every node was reported missing: an empty report would say nothing more.
@@ -94,45 +93,18 @@ class Tables {
   std::vector<std::string> opened_;
 };
 
-std::string trimmed(const std::string& s) { return std::string(xbase::trim(s)); }
-
-// The gendata row of the genus named `name` (ignoring case), or of the code
-// `name` spells.
-std::optional<uint32_t> findGenus(xbase::DataSession& data, const QString& name) {
-  xbase::WorkArea& gen = data.area("gendata");
-  std::string wanted = name.trimmed().toStdString();
-  if (!wanted.empty()) {
-    data::GenusMatch m = data::lookUpGenus(data, wanted);
-    if (m.matched && QString::fromStdString(m.name).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-      return m.recno;
-  }
-  bool isNumber = false;
-  double code = name.trimmed().toDouble(&isNumber);
-  if (!isNumber || code != static_cast<double>(static_cast<long long>(code))) return std::nullopt;
-  gen.setOrder("genuscd");
-  if (gen.seek(xbase::Value::number(code)) && gen.get("genuscd").num() == code) return gen.recno();
-  return std::nullopt;
-}
-
 }  // namespace
 
 DivisionsPdf writeDivisionsPdf(ui::Context& ctx, const QString& genus, const QString& pdfPath) {
   DivisionsPdf result;
   Tables tables(ctx);
-  std::optional<uint32_t> recno = findGenus(ctx.data, genus);
-  if (!recno) return result;
-  xbase::WorkArea& gen = ctx.data.area("gendata");
-  gen.go(*recno);
-  double code = gen.get("genuscd").num();
-  std::string prefix;
-  if (gen.hasField("hybridG") && !trimmed(gen.get("hybridG").str()).empty()) prefix = gen.get("hybridG").str();
-  std::string display = prefix + gen.get("genus").str();
-  result.genus = QString::fromStdString(display);
-  ctx.vars.set("genuscd", code);
-  ctx.vars.set("genus", display);
+  std::optional<data::GenusRow> found = data::findGenus(ctx.data, genus.trimmed().toStdString());
+  if (!found) return result;
+  result.genus = QString::fromStdString(found->display);
+  ctx.vars.set("genuscd", found->code);
+  ctx.vars.set("genus", found->display);
 
-  double initno = ui::vars::exists(ctx.vars, "initno") ? ui::vars::number(ctx.vars, "initno") : kInitNo;
-  std::vector<data::DivRow> rows = data::filldivs(ctx.data, code, initno);
+  std::vector<data::DivRow> rows = data::filldivs(ctx.data, found->code, data::initno(ctx.vars));
   data::storeDivs(ctx.vars, rows);
   PdfWriter writer(pdfPath, ui::guardedFolders(ctx.vars));
   DivisionsPrint printed = printDivisions(ctx, rows, kPrint, writer);

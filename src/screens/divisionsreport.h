@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "data/divisions.h"
+#include "data/divisionlist/divisionlist.h"
 #include "ui/context.h"
 
 namespace ui { class ReportWriter; }

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "xbase/datasession.h"
 
 namespace kr619 {
 
@@ -11,8 +10,9 @@ GenusBrowser::GenusBrowser(xbase::DataSession& data, uint32_t startRecno, QWidge
   setObjectName("Gendata");
   setWindowTitle("Gendata");
   setModal(true);
-  rows_ = data::genusBrowseRows(data);
-  endRecno_ = data.area("gendata").recCount() + 1;
+  data::GenusBrowse browse = data::genusBrowse(data);
+  rows_ = std::move(browse.rows);
+  endRecno_ = browse.endRecno;
   auto* layout = new QVBoxLayout(this);
   grid_ = new QTableWidget(static_cast<int>(rows_.size()), 1, this);
   grid_->setObjectName("grdGenus");

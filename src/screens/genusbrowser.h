@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <vector>
 
-#include "data/genuslist.h"
+#include "data/genuslist/genuslist.h"
 
 namespace xbase { class DataSession; }
 

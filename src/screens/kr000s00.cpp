@@ -6,15 +6,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/named.h"
 #include "ui/vars.h"
 
 namespace kr000 {
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const char* text) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setObjectName(name);
+QLabel* centred(QLabel* l) {
   l->setAlignment(Qt::AlignCenter);
   return l;
 }
@@ -29,25 +28,23 @@ KR000S00::KR000S00(const session::Store& vars, QWidget* parent) : QDialog(parent
                  Qt::WindowCloseButtonHint);
   setModal(true);
 
-  mesage_ = new QTextBrowser(this);
-  mesage_->setObjectName("Mesage");
+  mesage_ = ui::named(new QTextBrowser(this), "Mesage");
   mesage_->setReadOnly(true);
   mesage_->setOpenExternalLinks(true);
   mesage_->setTabChangesFocus(false);
   mesage_->setTabStopDistance(8 * mesage_->fontMetrics().horizontalAdvance(' '));
   mesage_->setHtml(linkedHtml(ui::vars::text(vars, "mesage")));
 
-  exit_ = new QPushButton("EXIT", this);
-  exit_->setObjectName("cmdExit");
+  exit_ = ui::button("cmdExit", "EXIT", this);
   exit_->setDefault(true);
   // The close box does the same: both end the window.
   connect(exit_, &QPushButton::clicked, this, &QDialog::close);
 
   auto* box = new QVBoxLayout(this);
   box->addWidget(mesage_, 1);
-  box->addWidget(label(this, "Label1", "Please click the EXIT button"));
-  box->addWidget(label(this, "Label2", "(Data files are safe)"));
-  box->addWidget(label(this, "Label3", "and start again"));
+  box->addWidget(centred(ui::label("Label1", "Please click the EXIT button", this)));
+  box->addWidget(centred(ui::label("Label2", "(Data files are safe)", this)));
+  box->addWidget(centred(ui::label("Label3", "and start again", this)));
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(exit_);

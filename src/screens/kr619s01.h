@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "data/genuslist.h"
+#include "data/genuslist/genuslist.h"
 #include "ui/form.h"
 
 namespace kr619 {
@@ -31,20 +31,15 @@ class KR619S01 : public ui::Form {
   QListWidget* genusList() const { return gensindx_; }
   QLineEdit* searchBox() const { return abrName_; }
   QLineEdit* text2() const { return text2_; }
-  QPushButton* goNearButton() const { return goNear_; }
-  uint32_t serchrecno() const { return serchrecno_; }
-  const QString& progVersion() const { return progVersion_; }
   const std::vector<data::GenusRow>& gens() const { return gens_; }
 
  protected:
   void onLoad() override;
   void onInit() override;
   void onDestroy() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build();
-  void storeGens();
   void primeTutorial();
   void addGenus(uint32_t recno);
   int selectedRow() const;  // 1-based; 0 when none
@@ -55,7 +50,6 @@ class KR619S01 : public ui::Form {
   QPushButton* goNear_ = nullptr;
   std::vector<data::GenusRow> gens_;
   uint32_t serchrecno_ = 1;
-  QString progVersion_;
   bool editing_ = false;
 };
 

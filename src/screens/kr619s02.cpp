@@ -1,30 +1,27 @@
 #include "screens/kr619s02.h"
 
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "data/divisions_edit.h"
+#include "data/divisionlist/opennode.h"
+#include "data/sentinels.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619session.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"
+#include "ui/named.h"
 #include "ui/prompter.h"
 #include "ui/qtreportwriter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
-#include "xbase/datasession.h"
 
 namespace kr619 {
 
 using ui::Answer;
 using ui::Icon;
-
-namespace {
-constexpr int kTransientMs = 2000;
-}
 
 KR619S02::KR619S02(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S02", parent) {
   setModal(true);
@@ -33,44 +30,32 @@ KR619S02::KR619S02(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S02"
 
 KR619S02::~KR619S02() = default;
 
-QPushButton* KR619S02::button(const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
-  return b;
-}
-
 void KR619S02::build() {
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);
 
   auto* genusRow = new QHBoxLayout;
-  auto* genusLabel = new QLabel("Genus", this);
-  genusLabel->setObjectName("Label2");
-  genus_ = new QLineEdit(this);
-  genus_->setObjectName("genus");
+  genus_ = ui::named(new QLineEdit(this), "genus");
   genus_->setReadOnly(true);
-  genusRow->addWidget(genusLabel);
+  genusRow->addWidget(ui::label("Label2", "Genus", this));
   genusRow->addWidget(genus_, 1);
   layout->addLayout(genusRow);
 
   auto* listRow = new QHBoxLayout;
-  divsindx_ = new QListWidget(this);
-  divsindx_->setObjectName("divsindx");
+  divsindx_ = ui::named(new QListWidget(this), "divsindx");
   divsindx_->setMinimumSize(460, 320);
   // The levels are shown by leading blanks: a fixed pitch keeps them even.
   divsindx_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   listRow->addWidget(divsindx_, 1);
   auto* nudgeColumn = new QVBoxLayout;
   nudgeColumn->addStretch();
-  auto* nudgeLabel = new QLabel("Nudge", this);
-  nudgeLabel->setObjectName("Label3");
+  QLabel* nudgeLabel = ui::label("Label3", "Nudge", this);
   nudgeLabel->setAlignment(Qt::AlignHCenter);
-  shufleup_ = button("Shufleup", QString());
+  shufleup_ = ui::button("Shufleup", QString(), this);
   shufleup_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  shufledown_ = button("Shufledown", QString());
+  shufledown_ = ui::button("Shufledown", QString(), this);
   shufledown_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  auto* orderLabel = new QLabel("Listing Order", this);
-  orderLabel->setObjectName("Label4");
+  QLabel* orderLabel = ui::label("Label4", "Listing Order", this);
   orderLabel->setAlignment(Qt::AlignHCenter);
   nudgeColumn->addWidget(nudgeLabel);
   nudgeColumn->addWidget(shufleup_);
@@ -80,41 +65,28 @@ void KR619S02::build() {
   listRow->addLayout(nudgeColumn);
   layout->addLayout(listRow);
 
-  auto* hint = new QLabel("Double click on a line to edit", this);
-  hint->setObjectName("Label1");
-  layout->addWidget(hint);
+  layout->addWidget(ui::label("Label1", "Double click on a line to edit", this));
 
-  auto* buttons = new QHBoxLayout;
-  adddiv_ = button("adddiv", "Add Division");
-  addsub_ = button("ADDSUB", "Add Sub Division");
-  prtPreview_ = button("prtPreview", "Preview");
-  prtPrint_ = button("PrtPrint", "Print");
-  doPrint_ = button("DoPrint", "DoPrint");
-  for (QPushButton* b : {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_}) buttons->addWidget(b);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeHelpButton("Command3"));
-  buttons->addWidget(makeCloseButton("cmdClose", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
+  adddiv_ = ui::button("adddiv", "Add Division", this);
+  addsub_ = ui::button("ADDSUB", "Add Sub Division", this);
+  prtPreview_ = ui::button("prtPreview", "Preview", this);
+  prtPrint_ = ui::button("PrtPrint", "Print", this);
+  doPrint_ = ui::button("DoPrint", "DoPrint", this);
+  addFootRow(layout, {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_}, "cmdClose", "Command3");
 
   addHelpTarget(divsindx_, "KR019S0201");
   addHelpTarget(addsub_, "KR019S0202");
   addHelpTarget(adddiv_, "KR019S0203");
 
-  connect(shufleup_, &QPushButton::clicked, this,
-          [this] { handle("Shufleup.Click", [&] { nudge(data::NudgeDirection::Up); }); });
-  connect(shufledown_, &QPushButton::clicked, this,
-          [this] { handle("Shufledown.Click", [&] { nudge(data::NudgeDirection::Down); }); });
-  connect(divsindx_, &QListWidget::itemDoubleClicked, this,
-          [this] { handle("divsindx.DblClick", [&] { divsDoubleClick(); }); });
-  connect(adddiv_, &QPushButton::clicked, this, [this] { handle("adddiv.Click", [&] { adddivClick(); }); });
-  connect(addsub_, &QPushButton::clicked, this, [this] { handle("ADDSUB.Click", [&] { addsubClick(); }); });
-  connect(prtPreview_, &QPushButton::clicked, this,
-          [this] { handle("prtPreview.Click", [&] { printClick(kPreview); }); });
-  connect(prtPrint_, &QPushButton::clicked, this, [this] { handle("PrtPrint.Click", [&] { printClick(kPrint); }); });
-  connect(doPrint_, &QPushButton::clicked, this, [this] { handle("DoPrint.Click", [&] { doPrintClick(); }); });
+  connectHandler(shufleup_, &QPushButton::clicked, "Shufleup.Click", [this] { nudge(data::NudgeDirection::Up); });
+  connectHandler(shufledown_, &QPushButton::clicked, "Shufledown.Click",
+                 [this] { nudge(data::NudgeDirection::Down); });
+  connectHandler(divsindx_, &QListWidget::itemDoubleClicked, "divsindx.DblClick", &KR619S02::divsDoubleClick);
+  connectHandler(adddiv_, &QPushButton::clicked, "adddiv.Click", &KR619S02::adddivClick);
+  connectHandler(addsub_, &QPushButton::clicked, "ADDSUB.Click", &KR619S02::addsubClick);
+  connectHandler(prtPreview_, &QPushButton::clicked, "prtPreview.Click", [this] { printClick(kPreview); });
+  connectHandler(prtPrint_, &QPushButton::clicked, "PrtPrint.Click", [this] { printClick(kPrint); });
+  connectHandler(doPrint_, &QPushButton::clicked, "DoPrint.Click", &KR619S02::doPrintClick);
 }
 
 void KR619S02::onInit() {
@@ -122,10 +94,9 @@ void KR619S02::onInit() {
   genus_->setText(ui::vars::text(ctx().vars, "genus"));
   rebuild(1);
   doPrint_->hide();
-  // Without listing orders in genstru there is nothing to exchange.
-  bool ordered = ctx().data.area("genstru").hasField("seq");
-  shufleup_->setEnabled(ordered);
-  shufledown_->setEnabled(ordered);
+  bool offered = data::nudgingOffered(ctx().data);
+  shufleup_->setEnabled(offered);
+  shufledown_->setEnabled(offered);
 }
 
 double KR619S02::genuscd() { return ui::vars::number(ctx().vars, "genuscd"); }
@@ -146,8 +117,7 @@ void KR619S02::filldivs() { rebuild(selectedRow()); }
 void KR619S02::rebuild(int selected) {
   UI_STEP("filldivs");
   session::Store& vars = ctx().vars;
-  double initno = ui::vars::exists(vars, "initno") ? ui::vars::number(vars, "initno") : kInitNo;
-  divs_ = data::filldivs(ctx().data, genuscd(), initno);
+  divs_ = data::filldivs(ctx().data, genuscd(), data::initno(vars));
   data::storeDivs(vars, divs_);
   divsindx_->clear();
   for (const auto& row : divs_) divsindx_->addItem(QString::fromStdString(row.display));
@@ -155,58 +125,24 @@ void KR619S02::rebuild(int selected) {
 }
 
 void KR619S02::nudge(data::NudgeDirection dir) {
-  data::Nudge n;
-  {
-    UI_STEP("nudge: REPLACE genstru.seq");
-    n = data::nudge(ctx().data, genuscd(), divs_, selectedRow(), dir);
-  }
-  switch (n.result) {
-    case data::NudgeResult::NoSelection:
-      ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Click once on a line before Nudging"});
-      return;
-    case data::NudgeResult::FirstRow:
-      ctx().prompter.status("Cannot shuffle up any further", ui::StatusMode::NoWait, kTransientMs);
-      return;
-    case data::NudgeResult::LastRow:
-      ctx().prompter.status("Cannot shuffle down any further", ui::StatusMode::NoWait, kTransientMs);
-      return;
-    case data::NudgeResult::FirstSibling:
-      ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Unable to nudge this line. BOF reached"});
-      return;
-    case data::NudgeResult::LastSibling:
-      ctx().prompter.tell(Icon::Exclamation, "WARNING", {"Unable to nudge this line. EOF reached"});
-      return;
-    case data::NudgeResult::NoListingOrder:
-      return;  // the buttons are disabled for such a table
-    case data::NudgeResult::Changed:
-      // Another program changed the rows since the list was built.
-      ctx().prompter.status("ERROR:- Record not found in GENSTRU", ui::StatusMode::Timed, kTransientMs);
-      filldivs();
-      return;
-    case data::NudgeResult::Moved:
-      filldivs();
-      divsindx_->setCurrentRow(data::rowOfNode(divs_, n.soncd) - 1);
-      return;
-  }
+  UI_STEP("nudge: REPLACE genstru.seq");
+  data::Nudge n = data::nudge(ctx().data, genuscd(), divs_, selectedRow(), dir);
+  if (n.refusal) ui::tell(ctx().prompter, *n.refusal, this);
+  // Moved here, or changed by another program: the list is built again.
+  if (n.result != data::NudgeResult::Moved && n.result != data::NudgeResult::Changed) return;
+  filldivs();
+  if (n.result == data::NudgeResult::Moved) divsindx_->setCurrentRow(data::rowOfNode(divs_, n.soncd) - 1);
 }
 
 void KR619S02::divsDoubleClick() {
-  int row = selectedRow();
-  if (row == 0 || row > static_cast<int>(divs_.size())) return;
-  const data::DivRow r = divs_[static_cast<size_t>(row - 1)];
-  if (r.none()) return;
-  data::EditTarget t;
-  {
-    UI_STEP("GO genstru; SEEK specdata gcxsc");
-    t = data::locateForEdit(ctx().data, genuscd(), r);
-  }
-  if (!t.nodeListed) {
-    ctx().prompter.status("ERROR:- Record not found in GENSTRU", ui::StatusMode::Timed, kTransientMs);
-    filldivs();
-    return;
-  }
-  if (t.companion == data::CompanionState::Missing) {
-    ctx().prompter.tell(Icon::Exclamation, "WARNING", {"ERROR:- not found in SPECDATA"});
+  const data::DivRow* node = data::nodeOnRow(divs_, selectedRow());
+  if (!node) return;
+  const data::DivRow r = *node;  // a copy: the list is built again before the handler ends
+  UI_STEP("GO genstru; SEEK specdata gcxsc");
+  data::EditTarget t = data::locateForEdit(ctx().data, genuscd(), r);
+  if (t.refusal) {
+    ui::tell(ctx().prompter, *t.refusal, this);
+    if (!t.nodeListed) filldivs();
     return;
   }
   if (t.companion == data::CompanionState::Deleted) {
@@ -215,14 +151,11 @@ void KR619S02::divsDoubleClick() {
         {"ERROR: Part of this record has been deleted", "", "Do you wish to allow Hortiva Vantor to fix this error"},
         Answer::Yes);
     if (!fix) {
-      ctx().prompter.tell(Icon::Exclamation, "WARNING",
-                          {"Record in SPECDATA has NOT been reactivated", "", "The Error had NOT been fixed"});
+      ui::tell(ctx().prompter, data::recoveryRefused(), this);
       return;
     }
-    {
-      UI_STEP("RECALL specdata");
-      data::recallCompanion(ctx().data, t);
-    }
+    UI_STEP("RECALL specdata");
+    data::recallCompanion(ctx().data, t);
     ctx().prompter.tell(Icon::Exclamation, "Confirmation", {"Record in SPECDATA has been reactivated"});
   }
   data::positionForEdit(ctx().data, t);
@@ -246,16 +179,11 @@ void KR619S02::adddivClick() {
 }
 
 void KR619S02::addsubClick() {
-  int row = selectedRow();
-  if (row == 0 || row > static_cast<int>(divs_.size())) return;
-  const data::DivRow r = divs_[static_cast<size_t>(row - 1)];
-  if (r.none()) return;
-  if (r.level >= 3) {
-    ctx().prompter.tell(Icon::Exclamation, "Warning",
-                        {"Not programmed to this level", "",
-                         "If you have found a Genus which requires more that 3 levels",
-                         "please contact " + ui::vars::text(ctx().vars, "supportSite") + " for a program amendment", "",
-                         "In this event please give details of the Genus and the number", "of levels required"});
+  const data::DivRow* node = data::nodeOnRow(divs_, selectedRow());
+  if (!node) return;
+  const data::DivRow r = *node;  // a copy: the list is built again before the handler ends
+  if (auto no = data::checkAddBelow(r, ui::vars::text(ctx().vars, "supportSite").toStdString())) {
+    ui::tell(ctx().prompter, *no, this);
     return;
   }
   ctx().vars.set("adding", true);

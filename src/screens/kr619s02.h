@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/divisions.h"
-#include "data/divisions_nudge.h"
+#include "data/divisionlist/divisionlist.h"
+#include "data/divisionlist/nudge.h"
 #include "ui/form.h"
 #include "ui/reportwriter.h"
 
@@ -50,7 +50,6 @@ class KR619S02 : public ui::Form {
   void build();
   // filldivs with row `selected` (1-based; 0 none) selected before it.
   void rebuild(int selected);
-  QPushButton* button(const QString& name, const QString& caption);
   ui::ReportWriter& writer();
   double genuscd();
 

@@ -1,14 +1,15 @@
 #include "screens/kr619s03.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "data/division_add.h"
+#include "data/division/add.h"
 #include "screens/divisionboxes.h"
 #include "session/store.h"
+#include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 
 namespace kr619 {
@@ -28,30 +29,24 @@ void KR619S03::build() {
   DivisionHead head = addDivisionHead(layout, this);
   modemsg_ = head.modemsg;
   genus_ = head.genus;
-  dad_ = readOnlyBox("DAD", this);
-  dadLabel_ = label("lblDAD", "PARENT Category Description", this);
+  dad_ = ui::readOnlyBox("DAD", this);
+  dadLabel_ = ui::label("lblDAD", "PARENT Category Description", this);
   head.grid->addWidget(dadLabel_, 1, 0);
   head.grid->addWidget(dad_, 1, 1);
 
   boxes_ = addDivisionBoxes(layout, this, "Category/Division Description (75 characters max)",
                             "Classification Group (8 characters max) - Also used in Global Editing screens KR100S30");
 
-  auto* buttons = new QHBoxLayout;
-  add_ = button("ADD", "Add", this);
-  buttons->addWidget(add_);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeCloseButton("cmdClose", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
-  // Enter in a box does not press a button: the boxes' leave rules run
-  // only when the focus really moves on.
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  add_ = ui::button("ADD", "Add", this);
+  addFootRow(layout, {add_}, "cmdClose");
+  noDefaultButtons();
+  setEscapeClicksClose(true);
 
-  boxes_.divDesc->installEventFilter(this);
-  boxes_.abrdesc->installEventFilter(this);
-  connect(add_, &QPushButton::clicked, this, [this] { handle("ADD.Click", [&] { addClick(); }); });
+  connectHandler(ui::ControlEvents::of(boxes_.divDesc), &ui::ControlEvents::left, "DivDesc.LostFocus",
+                 &KR619S03::descriptionLeft);
+  connectHandler(ui::ControlEvents::of(boxes_.abrdesc), &ui::ControlEvents::left, "abrdesc.LostFocus",
+                 &KR619S03::groupCodeLeft);
+  connectHandler(add_, &QPushButton::clicked, "ADD.Click", &KR619S03::addClick);
 }
 
 bool KR619S03::hasSEQ() { return ui::vars::flag(ctx().vars, "hasSEQ"); }
@@ -84,31 +79,13 @@ void KR619S03::groupCodeLeft() {
 void KR619S03::addClick() {
   UI_STEP("Add: checks, then APPEND genstru, specdata");
   data::DivisionPlace place{ctx().vars.num("genuscd"), addcd_ == "SUB", dadcd_};
-  data::AddDivisionOutcome out = data::addDivision(ctx().data, place, boxes_.entry(), hasSEQ());
+  data::AddResult out = data::addDivision(ctx().data, place, boxes_.entry(), hasSEQ());
   if (out.refusal) {
-    tellRefusal(ctx().prompter, *out.refusal);
-    if (out.refusal->focus) boxes_.focusOn(*out.refusal->focus);
+    ui::tell(ctx().prompter, *out.refusal, this);
     return;
   }
   added_ = true;
   close();
-}
-
-bool KR619S03::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == boxes_.divDesc && leftForAnotherControl(event)) {
-    handle("DivDesc.LostFocus", [&] { descriptionLeft(); });
-  } else if (watched == boxes_.abrdesc && leftForAnotherControl(event)) {
-    handle("abrdesc.LostFocus", [&] { groupCodeLeft(); });
-  }
-  return ui::Form::eventFilter(watched, event);
-}
-
-// Escape is a click on Close, so the dialog ends through its Destroy steps.
-void KR619S03::keyPressEvent(QKeyEvent* e) {
-  if (isPlainEscape(e))
-    closeClick();
-  else
-    ui::Form::keyPressEvent(e);
 }
 
 ui::Form* makeKR619S03(ui::Context& ctx, QWidget* parent, const QVariantList& args) {

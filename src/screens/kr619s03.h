@@ -40,8 +40,6 @@ class KR619S03 : public ui::Form {
 
  protected:
   void onInit() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void build();

@@ -1,16 +1,16 @@
 #include "screens/kr619s04.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "data/division_delete.h"
-#include "data/division_notes.h"
+#include "data/division/delete.h"
+#include "data/division/notes.h"
 #include "screens/divisionboxes.h"
 #include "session/store.h"
+#include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/strings.h"
 
@@ -43,35 +43,25 @@ void KR619S04::build() {
   notes_->setObjectName("SPknowledg");
   notes_->setReadOnly(true);
   notes_->setEnabled(false);
-  layout->addWidget(label("lblSPknowledg", "Notes about this Classification Group", this));
+  layout->addWidget(ui::label("lblSPknowledg", "Notes about this Classification Group", this));
   layout->addWidget(notes_);
 
-  auto* buttons = new QHBoxLayout;
-  change_ = button("CHANGE", "Save", this);
-  delete_ = button("DELETE", "Delete", this);
-  editNotes_ = button("EDITdivNotes", "Edit Notes", this);
-  buttons->addWidget(change_);
-  buttons->addWidget(delete_);
-  buttons->addWidget(editNotes_);
-  buttons->addWidget(makeTutorialButton());
-  buttons->addStretch();
-  buttons->addWidget(makeFlag());
-  buttons->addWidget(makeCloseButton("cmdClose", "Close"));
-  layout->addLayout(buttons);
-  makeShade();
-  // Enter in a box does not press a button: the group-code rule runs only
-  // when the focus really moves on.
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  change_ = ui::button("CHANGE", "Save", this);
+  delete_ = ui::button("DELETE", "Delete", this);
+  editNotes_ = ui::button("EDITdivNotes", "Edit Notes", this);
+  addFootRow(layout, {change_, delete_, editNotes_}, "cmdClose");
+  noDefaultButtons();
+  // Escape acts as a click on Close, as the window's own close box does, so
+  // that unsaved changes are never dropped without the question.
+  setEscapeClicksClose(true);
 
-  for (QLineEdit* b : {boxes_.divDesc, boxes_.abrdesc, boxes_.species}) {
-    QString routine = b->objectName() + ".InteractiveChange";
-    connect(b, &QLineEdit::textEdited, this, [this, routine] { handle(routine, [&] { typed(); }); });
-  }
-  boxes_.abrdesc->installEventFilter(this);
-  connect(change_, &QPushButton::clicked, this, [this] { handle("CHANGE.Click", [&] { saveClick(); }); });
-  connect(delete_, &QPushButton::clicked, this, [this] { handle("DELETE.Click", [&] { deleteClick(); }); });
-  connect(editNotes_, &QPushButton::clicked, this,
-          [this] { handle("EDITdivNotes.Click", [&] { editNotesClick(); }); });
+  for (QLineEdit* b : {boxes_.divDesc, boxes_.abrdesc, boxes_.species})
+    connectHandler(b, &QLineEdit::textEdited, b->objectName() + ".InteractiveChange", &KR619S04::typed);
+  connectHandler(ui::ControlEvents::of(boxes_.abrdesc), &ui::ControlEvents::left, "abrdesc.LostFocus",
+                 &KR619S04::groupCodeLeft);
+  connectHandler(change_, &QPushButton::clicked, "CHANGE.Click", &KR619S04::saveClick);
+  connectHandler(delete_, &QPushButton::clicked, "DELETE.Click", &KR619S04::deleteClick);
+  connectHandler(editNotes_, &QPushButton::clicked, "EDITdivNotes.Click", &KR619S04::editNotesClick);
 }
 
 bool KR619S04::hasSEQ() { return ui::vars::flag(ctx().vars, "hasSEQ"); }
@@ -111,11 +101,8 @@ void KR619S04::groupCodeLeft() {
 
 void KR619S04::saveClick() {
   UI_STEP("Save: checks, then REPLACE genstru, specdata");
-  std::optional<data::DivisionMessage> refusal =
-      data::saveDivision(ctx().data, genuscd(), stored_, boxes_.entry(), hasSEQ());
-  if (refusal) {
-    tellRefusal(ctx().prompter, *refusal);
-    if (refusal->focus) boxes_.focusOn(*refusal->focus);
+  if (std::optional<data::Refusal> no = data::saveDivision(ctx().data, genuscd(), stored_, boxes_.entry(), hasSEQ())) {
+    ui::tell(ctx().prompter, *no, this);
     return;
   }
   change_->hide();
@@ -124,14 +111,13 @@ void KR619S04::saveClick() {
 void KR619S04::deleteClick() {
   if (!ctx().prompter.confirm(Icon::Stop, "Confirmation Required", {"Do you wish to delete this Category/Division"},
                               Answer::No)) {
-    ctx().prompter.tell(Icon::Exclamation, "Operation Cancelled", {"Category/Division was NOT deleted"});
-    boxes_.divDesc->setFocus();
+    ui::tell(ctx().prompter, data::deletionDeclined(), this);
     return;
   }
   UI_STEP("DELETE genstru, specdata; plants back to no division");
-  data::DeleteDivisionOutcome out = data::deleteDivision(ctx().data, genuscd(), stored_);
+  data::DeleteResult out = data::deleteDivision(ctx().data, genuscd(), stored_);
   if (out.refusal) {
-    tellRefusal(ctx().prompter, *out.refusal);
+    ui::tell(ctx().prompter, *out.refusal, this);
     return;
   }
   deleted_ = true;
@@ -146,12 +132,10 @@ void KR619S04::editNotesClick() {
     return;
   data::fillNotesExchange(ctx().vars, stored_.notes, boxes_.divDesc->text().toStdString());
   openChild("KR100S09", {"Division"}, false);
-  {
-    UI_STEP("REPLACE specdata.spknowledg WITH info");
-    if (std::optional<std::string> notes = data::storeAcceptedNotes(ctx().vars, ctx().data, stored_.oSrecno)) {
-      stored_.notes = *notes;
-      notes_->setPlainText(QString::fromStdString(*notes));
-    }
+  UI_STEP("REPLACE specdata.spknowledg WITH info");
+  if (std::optional<std::string> notes = data::storeAcceptedNotes(ctx().vars, ctx().data, stored_.oSrecno)) {
+    stored_.notes = *notes;
+    notes_->setPlainText(QString::fromStdString(*notes));
   }
   unwindCheck();
 }
@@ -161,33 +145,6 @@ bool KR619S04::confirmClose() {
   return ctx().prompter.confirm(
       Icon::Question, "Warning",
       {"Your changes have not been saved", "", "Do you wish to continue (changes will not be saved)"}, Answer::No);
-}
-
-bool KR619S04::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == boxes_.abrdesc && leftForAnotherControl(event))
-    handle("abrdesc.LostFocus", [&] { groupCodeLeft(); });
-  return ui::Form::eventFilter(watched, event);
-}
-
-// Escape and the window's own close box act as a click on Close, so that
-// unsaved changes are never dropped without the question.
-void KR619S04::keyPressEvent(QKeyEvent* e) {
-  if (isPlainEscape(e))
-    closeClick();
-  else
-    ui::Form::keyPressEvent(e);
-}
-
-void KR619S04::closeEvent(QCloseEvent* e) {
-  if (e->spontaneous()) {
-    bool go = true;
-    handle("QueryUnload", [&] { go = confirmClose(); });
-    if (!go) {
-      e->ignore();
-      return;
-    }
-  }
-  ui::Form::closeEvent(e);
 }
 
 ui::Form* makeKR619S04(ui::Context& ctx, QWidget* parent, const QVariantList&) { return new KR619S04(ctx, parent); }

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVariantList>
 
-#include "data/division_edit.h"
+#include "data/division/edit.h"
 #include "screens/divisionboxes.h"
 #include "ui/form.h"
 
@@ -49,9 +49,6 @@ class KR619S04 : public ui::Form {
  protected:
   void onInit() override;
   bool confirmClose() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build();

@@ -38,10 +38,8 @@ bool hasFieldStarting(xbase::WorkArea& wa, const std::string& prefix) {
 void prepareSession(ui::Context& ctx, const ui::Trap& trap) {
   session::Store& vars = ctx.vars;
   xbase::DataSession& data = ctx.data;
-  {
-    UI_STEP("CLOSE TABLES ALL");
-    data.closeAll();
-  }
+  UI_STEP("CLOSE TABLES ALL");
+  data.closeAll();
   // Dates follow the host's datefmt with four-digit years (the program
   // shows no dates of its own); deleted rows are hidden; text comparison
   // is by prefix.
@@ -50,39 +48,27 @@ void prepareSession(ui::Context& ctx, const ui::Trap& trap) {
   vars.set("progname", kProgram);
   vars.create("hasSEQ");
   ctx.dispatcher.install(trap, [&vars] { return ui::vars::text(vars, "progname"); });
-  {
-    UI_STEP("USE grconfig, plants; setpubvars");
-    data.use(bareNameFolder(vars, "grconfig"), "grconfig");
-    data.use(bareNameFolder(vars, "plants"), "plants").setOrder("name");
-    session::setpubvars(vars, data);
-    vars.set("callcode", std::string(10, ' '));
-    data.close("grconfig");
-    data.close("plants");
-  }
+  UI_STEP("USE grconfig, plants; setpubvars");
+  data.use(bareNameFolder(vars, "grconfig"), "grconfig");
+  data.use(bareNameFolder(vars, "plants"), "plants").setOrder("name");
+  session::setpubvars(vars, data);
+  vars.set("callcode", std::string(10, ' '));
+  data.close("grconfig");
+  data.close("plants");
   fs::path dir = dataFolder(vars);
-  {
-    UI_STEP("USE (fipath+'genstru')");
-    xbase::WorkArea& stru = data.use(dir, "genstru");
-    vars.set("hasSEQ", hasFieldStarting(stru, "SEQ"));
-  }
-  {
-    UI_STEP("USE (fipath+'gendata')");
-    xbase::WorkArea& gen = data.use(dir, "gendata");
-    vars.set("hybgfield", hasFieldStarting(gen, "HYBRIDG"));
-  }
-  {
-    UI_STEP("USE (fipath+'specdata')");
-    xbase::WorkArea& species = data.use(dir, "specdata");
-    vars.set("hybspfield", hasFieldStarting(species, "HYBRIDSP"));
-  }
-  {
-    UI_STEP("USE (fipath+'artsourc')");
-    data.use(dir, "artsourc");
-  }
-  {
-    UI_STEP("USE (fipath+'plants')");
-    data.use(dir, "plants");
-  }
+  UI_STEP("USE (fipath+'genstru')");
+  xbase::WorkArea& stru = data.use(dir, "genstru");
+  vars.set("hasSEQ", hasFieldStarting(stru, "SEQ"));
+  UI_STEP("USE (fipath+'gendata')");
+  xbase::WorkArea& gen = data.use(dir, "gendata");
+  vars.set("hybgfield", hasFieldStarting(gen, "HYBRIDG"));
+  UI_STEP("USE (fipath+'specdata')");
+  xbase::WorkArea& species = data.use(dir, "specdata");
+  vars.set("hybspfield", hasFieldStarting(species, "HYBRIDSP"));
+  UI_STEP("USE (fipath+'artsourc')");
+  data.use(dir, "artsourc");
+  UI_STEP("USE (fipath+'plants')");
+  data.use(dir, "plants");
 }
 
 void endSession(ui::Context& ctx) {

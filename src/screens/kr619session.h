@@ -14,8 +14,6 @@ namespace kr619 {
 inline constexpr const char* kProgram = "KR619";
 inline constexpr double kFormatVersion = 6;
 inline constexpr const char* kProgramVersion = "3";
-inline constexpr double kInitNo = 999999999999.0;
-inline constexpr const char* kInitChar = "xxxxxxxxxxx";
 
 // The folders the session works in, from the host's variables.
 std::filesystem::path dataFolder(const session::Store& vars);     // fipath

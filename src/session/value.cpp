@@ -34,7 +34,7 @@ Value Value::dateTime(int32_t jdn, int32_t msecs) {
 }
 
 void Value::wrongKind(const char* wanted) const {
-  throw xbase::Error(kWrongKind, std::string("Data type mismatch: ") + kindName(kind_) + " value, not " + wanted);
+  throw xbase::Error(xbase::kDataTypeMismatch, std::string("Data type mismatch: ") + kindName(kind_) + " value, not " + wanted);
 }
 
 const std::string& Value::text() const {

@@ -3,7 +3,7 @@
 #include <QStandardPaths>
 #include <iostream>
 
-#include "data/demo.h"
+#include "data/demo/demo.h"
 #include "session/store.h"
 #include "xbase/error.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "common/krprocs/qtappcontrol.h"
-#include "data/demo.h"
+#include "data/demo/demo.h"
 #include "desktop/appidentity.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"

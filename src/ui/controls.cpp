@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFocusEvent>
+#include <QMetaMethod>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -110,6 +112,32 @@ void WindowShade::cover(bool on) {
 void WindowShade::mousePressEvent(QMouseEvent* e) {
   e->accept();
   emit clickedByUser();
+}
+
+ControlEvents* ControlEvents::of(QWidget* control) {
+  if (auto* existing = control->findChild<ControlEvents*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+  auto* events = new ControlEvents(control);
+  control->installEventFilter(events);
+  return events;
+}
+
+bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusOut: {
+      Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+      if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) emit left();
+      break;
+    }
+    case QEvent::FocusIn: emit entered(); break;
+    case QEvent::MouseButtonRelease:
+      if (isSignalConnected(QMetaMethod::fromSignal(&ControlEvents::clicked))) {
+        emit clicked();
+        return true;
+      }
+      break;
+    default: break;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The standard controls every screen carries: the close button with its
 // gestures, the help button that is dragged onto a control, and the window
-// shade that covers a screen while its child is open.
+// shade that covers a screen while its child is open; and the signals for
+// what any control reports only as events.
 #pragma once
 
 #include <QLabel>
@@ -61,6 +62,31 @@ class WindowShade : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
+};
+
+// Signals for what a control reports only as events, so that a screen can
+// connect them to its handlers like any other signal.
+class ControlEvents : public QObject {
+  Q_OBJECT
+ public:
+  // The signals of `control`, made on first use and owned by it.
+  static ControlEvents* of(QWidget* control);
+
+ signals:
+  // The focus moved on to another control of the screen; not the window
+  // losing the focus to another window or to a pop-up menu.
+  void left();
+  // The mouse button was released over the control; the release goes no
+  // further while a handler is connected.
+  void clicked();
+  // The focus came into the control.
+  void entered();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  using QObject::QObject;
 };
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "ui/errornumbers.h"
+#include "ui/exceptionnumber.h"
 #include "xbase/error.h"
 
 namespace ui {
@@ -60,14 +60,20 @@ bool Dispatcher::run(const QString& routine, const std::function<void()>& handle
   in.routine = routine;
   failedStatement = nullptr;
   failedLine = 0;
+  // A handler starts with no step of its own: a screen opened from inside
+  // a step of its parent does not report its errors under that step.
+  currentStatement = nullptr;
+  currentLine = 0;
   try {
     handler();
+    currentStatement = savedStatement;
+    currentLine = savedLine;
     return true;
   } catch (const xbase::Error& e) {
     in.errnum = e.code();
     in.message = QString::fromStdString(e.what());
   } catch (const std::bad_alloc&) {
-    in.errnum = kOutOfMemory;
+    in.errnum = xbase::kOutOfMemory;
     in.message = "Insufficient memory";
   } catch (const std::exception& e) {
     in.errnum = errorNumberFor(e);

@@ -37,7 +37,11 @@ class Step {
   int uncaught_;
 };
 
-#define UI_STEP(text) ::ui::Step uiStep_##__LINE__(text, __LINE__)
+// Steps follow one another in a scope: each marks the operation from where
+// it stands to the end of the scope or the next step.
+#define UI_STEP(text) ::ui::Step UI_STEP_NAME(__LINE__)(text, __LINE__)
+#define UI_STEP_NAME(line) UI_STEP_JOIN(uiStep_, line)
+#define UI_STEP_JOIN(a, b) a##b
 
 class Dispatcher {
  public:
@@ -52,12 +56,9 @@ class Dispatcher {
   // because of an error (which went to the trap).
   bool run(const QString& routine, const std::function<void()>& handler);
 
-  // Hands an error caught elsewhere to the trap.
+  // Hands an error caught elsewhere to the trap. An error raised while a
+  // trap runs goes to the fallback instead of recursing.
   void raise(TrapInput input);
-
-  // True while a trap is being run; a second error inside it goes to the
-  // fallback instead of recursing.
-  bool inTrap() const { return inTrap_; }
 
  private:
   Trap trap_;

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
@@ -83,7 +85,6 @@ void Form::activated() {
       if (shade_) shadeClick(false);
     }
     if (!offdoing_.isEmpty()) offdoing_.clear();
-    onActivate();
   });
 }
 
@@ -99,7 +100,6 @@ bool Form::openChild(const QString& name, const QVariantList& args, bool unwind)
   ctx_.opener.openModal(name, this, args);
   // A modal child has closed: this screen is active again.
   activated();
-  afterChild(name);
   return unwind && unwindCheck();
 }
 
@@ -202,9 +202,29 @@ void Form::destroySteps() {
   });
 }
 
+void Form::keyPressEvent(QKeyEvent* e) {
+  if (escapeClicksClose_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    closeClick();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void Form::closeEvent(QCloseEvent* e) {
+  if (e->spontaneous()) {
+    bool go = true;
+    handle("QueryUnload", [&] { go = confirmClose(); });
+    if (!go) {
+      e->ignore();
+      return;
+    }
+  }
   destroySteps();
   QDialog::closeEvent(e);
+}
+
+void Form::noDefaultButtons() {
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 }
 
 void Form::done(int result) {
@@ -217,6 +237,19 @@ void Form::resizeEvent(QResizeEvent* e) {
   if (shade_ && shade_->isVisible()) shade_->resize(size());
 }
 
+void Form::addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QString& closeName,
+                      const QString& helpName) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : own) row->addWidget(w);
+  row->addWidget(makeTutorialButton());
+  row->addStretch();
+  row->addWidget(makeFlag());
+  if (!helpName.isEmpty()) row->addWidget(makeHelpButton(helpName));
+  row->addWidget(makeCloseButton(closeName, "Close"));
+  layout->addLayout(row);
+  makeShade();
+}
+
 WindowShade* Form::makeShade() {
   shade_ = new WindowShade(this);
   connect(shade_, &WindowShade::clickedByUser, this, [this] { shadeClick(false); });
@@ -227,11 +260,7 @@ QPushButton* Form::makeTutorialButton() {
   tut_ = new QPushButton("Tutorial", this);
   tut_->setObjectName("TUT");
   tut_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-  connect(tut_, &QPushButton::clicked, this, [this] {
-    handle("TUT.Click", [&] {
-      openChild("KRT01S01", {name_}, firstScreen_);
-    });
-  });
+  connectHandler(tut_, &QPushButton::clicked, "TUT.Click", [this] { openChild("KRT01S01", {name_}, firstScreen_); });
   return tut_;
 }
 

@@ -1,16 +1,21 @@
 // ui::Form, the base of every screen: the lifecycle (Load, Init, Activate,
 // Destroy) with its framework calls, the window shade, the close-button
 // gestures, the unwind check after a child returns, the Tutorial button, the
-// language flag and the help button with its drop targets.
+// language flag and the help button with its drop targets; and the plumbing
+// a screen's constructor uses to build its foot row and connect its
+// controls to handlers that run through the dispatcher.
 #pragma once
 
 #include <QDialog>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 #include "ui/controls.h"
 #include "ui/context.h"
@@ -33,7 +38,6 @@ class Form : public QDialog {
 
   Context& ctx() { return ctx_; }
   const QString& screenName() const { return name_; }
-  bool isFirstScreen() const { return firstScreen_; }
 
   // Load and Init, in that order; call once after the screen built its
   // controls. Returns false when an error ended the start.
@@ -59,8 +63,9 @@ class Form : public QDialog {
   // hides it; nothing happens unless the session's windowshade is true.
   void shadeClick(bool show);
 
-  // Opens a child screen modally: shade, offdoing, the child, then the
-  // screen's refresh. Returns true when the unwind check closed this screen.
+  // Opens a child screen modally: shade, offdoing, the child, then this
+  // screen's activation; the caller refreshes what the child changed.
+  // Returns true when the unwind check (with `unwind`) closed this screen.
   bool openChild(const QString& name, const QVariantList& args = {}, bool unwind = true);
 
   // Closes the screen when the navigation flags ask for it; returns true
@@ -85,21 +90,38 @@ class Form : public QDialog {
   // Runs `handler` through the dispatcher under the name `routine`.
   bool handle(const QString& routine, const std::function<void()>& handler);
 
+  // Connects `signal` of `sender` to a handler of the screen, run through
+  // the dispatcher under the name `routine` ("ADD.Click"): a member
+  // function of the screen without arguments, or any callable.
+  template <class Sender, class Signal, class Handler>
+  void connectHandler(Sender* sender, Signal signal, const QString& routine, Handler handler);
+
  protected:
   // The screen's own steps; the base class runs them at the right moment.
   virtual void onLoad() {}
   virtual void onInit() {}
-  virtual void onActivate() {}
   virtual void onDestroy() {}
-  // After a child returned, before the unwind check.
-  virtual void afterChild(const QString& /*name*/) {}
   // The close button's click; a screen may ask first and return false.
   virtual bool confirmClose() { return true; }
 
   void setFirstScreen(bool first) { firstScreen_ = first; }
   void setCloseGestures(CloseGestures g) { gestures_ = g; }
+  // Escape acts as a click on Close, with its question; otherwise it ends
+  // the dialog at once.
+  void setEscapeClicksClose(bool on) { escapeClicksClose_ = on; }
+  // No button of the screen is pressed by Enter in a box, so that the
+  // boxes' rules for leaving them run only when the focus really moves on.
+  // Called once the screen has all its buttons.
+  void noDefaultButtons();
   // Whether the unwind check runs after the help window returns.
   void setUnwindAfterHelp(bool on) { unwindAfterHelp_ = on; }
+
+  // The row at the foot of a screen, added to `layout`: the screen's own
+  // buttons, Tutorial, and at the right the flag, the help button (named
+  // `helpName`; none when empty) and the close button with the caption
+  // "Close"; then the window shade over the whole screen.
+  void addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QString& closeName,
+                  const QString& helpName = {});
 
   // Builders for the standard controls.
   WindowShade* makeShade();
@@ -110,6 +132,8 @@ class Form : public QDialog {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  // The window's own close box asks as the close button's click does.
   void closeEvent(QCloseEvent* e) override;
   // Escape and accept/reject end a dialog without a close event; the
   // destroy steps must run all the same.
@@ -128,6 +152,7 @@ class Form : public QDialog {
   bool altlang_ = false;
   bool destroyed_ = false;
   CloseGestures gestures_;
+  bool escapeClicksClose_ = false;
   bool unwindAfterHelp_ = true;
   WindowShade* shade_ = nullptr;
   QPushButton* tut_ = nullptr;
@@ -136,5 +161,22 @@ class Form : public QDialog {
   CloseButton* close_ = nullptr;
   QMap<const QWidget*, QString> helpTargets_;
 };
+
+template <class Screen>
+struct HandlerOf;
+template <class Screen>
+struct HandlerOf<void (Screen::*)()> {
+  using type = Screen;
+};
+
+template <class Sender, class Signal, class Handler>
+void Form::connectHandler(Sender* sender, Signal signal, const QString& routine, Handler handler) {
+  if constexpr (std::is_member_function_pointer_v<Handler>) {
+    auto* screen = static_cast<typename HandlerOf<Handler>::type*>(this);
+    connect(sender, signal, this, [this, routine, screen, handler] { handle(routine, [&] { (screen->*handler)(); }); });
+  } else {
+    connect(sender, signal, this, [this, routine, handler] { handle(routine, handler); });
+  }
+}
 
 }  // namespace ui

@@ -8,14 +8,9 @@
 #include <QPrinterInfo>
 #include <exception>
 
-#include "ui/errornumbers.h"
-#include "xbase/error.h"
-
 namespace ui {
 
 namespace {
-
-[[noreturn]] void printerNotReady() { throw xbase::Error(kPrinterNotReady, "Printer is not ready"); }
 
 void setMargins(QPrinter& printer) { printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter); }
 
@@ -34,7 +29,7 @@ void QtReportWriter::preview(const Report& report, xbase::WorkArea& table) {
     if (failed) return;
     try {
       QPainter painter;
-      if (!painter.begin(p)) printerNotReady();
+      if (!painter.begin(p)) throwPrinterNotReady();
       report.render(painter, *p, table);
     } catch (...) {
       failed = std::current_exception();
@@ -52,13 +47,13 @@ void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
     return;
   }
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) printerNotReady();
+  if (info.isNull()) throwPrinterNotReady();
   QPrinter printer(info, QPrinter::HighResolution);
-  if (!printer.isValid() || printer.printerState() == QPrinter::Error) printerNotReady();
+  if (!printer.isValid() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
   setMargins(printer);
   printer.setDocName(report.name());
   QPainter painter;
-  if (!painter.begin(&printer)) printerNotReady();
+  if (!painter.begin(&printer)) throwPrinterNotReady();
   try {
     report.render(painter, printer, table);
   } catch (...) {
@@ -66,7 +61,7 @@ void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
     printer.abort();
     throw;
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error) printerNotReady();
+  if (!painter.end() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
 }
 
 }  // namespace ui

@@ -8,12 +8,14 @@
 #include <QPdfWriter>
 #include <cstdlib>
 
-#include "data/outputfile.h"
+#include "data/output/outputfile.h"
 #include "session/store.h"
 #include "ui/vars.h"
 #include "xbase/error.h"
 
 namespace ui {
+
+void throwPrinterNotReady() { throw xbase::Error(xbase::kPrinterNotReady, "Printer is not ready"); }
 
 QString printPdfPath(const session::Store& vars) {
   QString path = vars::text(vars, kPrintPdfSetting).trimmed();

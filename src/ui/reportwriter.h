@@ -45,6 +45,9 @@ class ReportWriter {
   virtual void print(const Report& report, xbase::WorkArea& table) = 0;
 };
 
+// Raises the error of a printer that is not ready (xbase::Error 125).
+[[noreturn]] void throwPrinterNotReady();
+
 inline constexpr const char* kPrintPdfSetting = "KR619_PRINT_PDF";
 
 // The PDF file that printing goes to instead of the printer; empty when

@@ -21,24 +21,18 @@ void ScriptedPrompter::status(const QString& text, StatusMode mode, int ms) {
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString&, const QString&) {
-  Message m;
-  m.title = title;
-  shown_.push_back({Shown::FileDialog, m, StatusMode::Timed, 0});
-  if (files_.empty()) return {};
-  QString f = files_.front();
-  files_.pop_front();
-  return f;
+  return cancelDialog(Shown::FileDialog, title);
 }
 
-QString ScriptedPrompter::chooseFolder(const QString& title, const QString& folder) {
+QString ScriptedPrompter::chooseFolder(const QString& title, const QString&) {
+  return cancelDialog(Shown::FolderDialog, title);
+}
+
+QString ScriptedPrompter::cancelDialog(Shown::Kind kind, const QString& title) {
   Message m;
   m.title = title;
-  shown_.push_back({Shown::FolderDialog, m, StatusMode::Timed, 0});
-  if (files_.empty()) return {};
-  (void)folder;
-  QString f = files_.front();
-  files_.pop_front();
-  return f;
+  shown_.push_back({kind, m, StatusMode::Timed, 0});
+  return {};
 }
 
 std::vector<Message> ScriptedPrompter::boxes() const {

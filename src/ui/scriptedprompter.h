@@ -20,9 +20,9 @@ class ScriptedPrompter : public Prompter {
   };
 
   // The next box is answered with `a`. Boxes with only an OK button need no
-  // script: they are answered OK (or the default button).
+  // script: they are answered OK (or the default button). File and folder
+  // dialogs are cancelled.
   void script(Answer a) { answers_.push_back(a); }
-  void scriptFile(const QString& path) { files_.push_back(path); }
 
   Answer ask(const Message& m) override;
   void status(const QString& text, StatusMode mode, int ms) override;
@@ -33,12 +33,13 @@ class ScriptedPrompter : public Prompter {
   std::vector<Message> boxes() const;
   std::vector<QString> statuses() const;
   const Message& lastBox() const;
-  bool scriptUsedUp() const { return answers_.empty() && files_.empty(); }
-  void clear() { shown_.clear(); answers_.clear(); files_.clear(); }
+  void clear() { shown_.clear(); answers_.clear(); }
 
  private:
+  // Records a file or folder dialog, cancelled.
+  QString cancelDialog(Shown::Kind kind, const QString& title);
+
   std::deque<Answer> answers_;
-  std::deque<QString> files_;
   std::vector<Shown> shown_;
 };
 

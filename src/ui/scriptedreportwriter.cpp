@@ -1,7 +1,5 @@
 #include "ui/scriptedreportwriter.h"
 
-#include "ui/errornumbers.h"
-#include "xbase/error.h"
 #include "xbase/workarea.h"
 
 namespace ui {
@@ -11,7 +9,7 @@ void ScriptedReportWriter::preview(const Report& report, xbase::WorkArea& table)
 }
 
 void ScriptedReportWriter::print(const Report& report, xbase::WorkArea& table) {
-  if (!printerReady) throw xbase::Error(kPrinterNotReady, "Printer is not ready");
+  if (!printerReady) throwPrinterNotReady();
   record(Job::Print, report, table);
 }
 

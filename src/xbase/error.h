@@ -7,7 +7,11 @@
 
 namespace xbase {
 
-// Run-time error numbers, as the suite's error tables know them.
+// The run-time error numbers of the whole program, as the suite's error
+// tables know them: the one table, each number with one meaning. The
+// engine raises most of them; the layers above raise the rest and
+// translate the platform's other failures onto them (ui/exceptionnumber.h,
+// common/krprocs/errormap.h).
 enum ErrorCode : int {
   kFileNotFound = 1,
   kFileInUse = 3,
@@ -21,7 +25,7 @@ enum ErrorCode : int {
   kNotOrdered = 26,
   kNumericOverflow = 39,
   kMemoInvalid = 41,
-  kFunctionUnknown = 1999,
+  kFunctionUnknown = 1999,  // a function the expression evaluator does not have
   kFileLocked = 108,     // file is in use by another (lock refused)
   kRecordLocked = 109,   // record is in use by another (lock refused)
   kReadOnlyMedia = 111,
@@ -34,6 +38,17 @@ enum ErrorCode : int {
   kCdxNotFound = 1707,
   kUniqueViolated = 1884,
   kNotSupported = 1943,
+  // 1732, a text longer than its field, is kValueTooLong (fieldcodec.h).
+
+  // Raised above the engine.
+  kVariableNotFound = kFieldNotFound,  // 12 names fields and variables alike
+  kInvalidSubscript = 31,              // an array element outside the array
+  kOutOfMemory = 43,
+  kPrinterNotReady = 125,
+  kNotAnArray = 232,                   // an array operation on a plain variable
+  kUnexpected = 1098,                  // a failure of the program's own that no other number names
+  kEmailNotSent = 1429,
+  kHyperlinkError = 1881,
 };
 
 class Error : public std::runtime_error {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "data/divisions.h"
+#include "data/divisionlist/divisionlist.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr019r01.h"
 #include "start/hostsession.h"

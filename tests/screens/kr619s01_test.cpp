@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "common/krprocs/appcontrol.h"
-#include "data/classification.h"
+#include "data/classification/classification.h"
 #include "screens/kr619s01.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"

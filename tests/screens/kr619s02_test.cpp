@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "data/classification.h"
+#include "data/classification/classification.h"
+#include "data/sentinels.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619s02.h"
 #include "screens/kr619session.h"
@@ -36,8 +37,8 @@ struct Screen {
   explicit Screen(Garden& g, double genus = kGenus) {
     start::applyHostVars(h.vars, start::defaultHostVars(), {g.dataDir(), g.programDir(), false});
     kr619::prepareSession(h.ctx, [this](const ui::TrapInput& in) { h.trapped.push_back(in); });
-    h.vars.set("initno", kr619::kInitNo);
-    h.vars.set("initchar", kr619::kInitChar);
+    h.vars.set("initno", data::kInitNo);
+    h.vars.set("initchar", data::kInitChar);
     h.vars.set("genuscd", genus);
     h.vars.set("genus", kRosa.toStdString());
     h.vars.set("adding", false);
@@ -346,7 +347,7 @@ TEST(KR619S02, OnTheNoneRowOnlyAddDivisionActs) {
   Screen sc(g);
   ASSERT_TRUE(sc.start());
   ASSERT_EQ(sc.rows(), QStringList{"None"});
-  EXPECT_EQ(sc.h.vars.array("divs")(1, 2).num(), kr619::kInitNo);
+  EXPECT_EQ(sc.h.vars.array("divs")(1, 2).num(), data::kInitNo);
   sc.s->addsubClick();
   sc.s->divsDoubleClick();
   EXPECT_TRUE(sc.h.opener.opened.empty());

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "data/classification.h"
+#include "data/classification/classification.h"
 #include "screens/kr619s03.h"
 #include "screens/kr619session.h"
 #include "start/hostsession.h"
@@ -251,9 +251,7 @@ TEST(KR619S03, CodesBeyondTheListsLimitAreRefused) {
   uint32_t before[2] = {ses.rows("genstru"), ses.rows("specdata")};
   fill(*s, "Alba", "ALB", "Alba");
   s->addButton()->click();
-  data::AddResult tooHigh;
-  tooHigh.refusal = data::AddRefusal::CodeTooHigh;
-  data::RefusalMessage want = data::refusalMessage(tooHigh);
+  data::Refusal want = data::refusalOf(data::AddRefusal::CodeTooHigh);
   ASSERT_EQ(ses.h.prompter.boxes().size(), 1u);
   EXPECT_EQ(ses.h.prompter.lastBox().title.toStdString(), want.title);
   EXPECT_EQ(ses.h.prompter.lastBox().lines.size(), static_cast<qsizetype>(want.lines.size()));

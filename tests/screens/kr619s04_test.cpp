@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "data/classification.h"
+#include "data/classification/classification.h"
 #include "screens/kr619s04.h"
 #include "screens/kr619session.h"
 #include "start/hostsession.h"

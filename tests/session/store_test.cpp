@@ -97,12 +97,12 @@ TEST(Store, WrongKindIsError9) {
   s.set("initno", 1);
   s.set("initchar", "x");
   s.createArray("gr", 1, 3);
-  EXPECT_EQ(errorOf([&] { s.text("initno"); }), session::kWrongKind);
+  EXPECT_EQ(errorOf([&] { s.text("initno"); }), xbase::kDataTypeMismatch);
   EXPECT_EQ(errorOf([&] { s.num("initchar"); }), 9);
   EXPECT_EQ(errorOf([&] { s.logical("initchar"); }), 9);
   EXPECT_EQ(errorOf([&] { s.date("initno"); }), 9);
   EXPECT_EQ(errorOf([&] { s.get("gr"); }), 9);
-  EXPECT_EQ(errorOf([&] { s.array("initno"); }), session::kNotAnArray);
+  EXPECT_EQ(errorOf([&] { s.array("initno"); }), xbase::kNotAnArray);
   EXPECT_EQ(errorOf([&] { Value("x").num(); }), 9);
   EXPECT_EQ(errorOf([&] { Value(3).logical(); }), 9);
 }
@@ -149,7 +149,7 @@ TEST(Array, SubscriptsOutsideTheArrayAreError31) {
       {"sort on a missing column", [&] { a.sortRows(4); }},
       {"no rows", [&] { Array(0, 2); }},
   };
-  for (auto& c : cases) EXPECT_EQ(errorOf(c.f), session::kInvalidSubscript) << c.what;
+  for (auto& c : cases) EXPECT_EQ(errorOf(c.f), xbase::kInvalidSubscript) << c.what;
   EXPECT_EQ(errorOf([&] { a(2, 3); }), 0);
   EXPECT_EQ(errorOf([&] { a(6); }), 0);
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/layouts.h"
+#include "data/layouts/layouts.h"
 #include "support/tempdir.h"
 #include "xbase/datasession.h"
 

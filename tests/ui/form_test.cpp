@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QCloseEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 
 #include "support/fakescreens.h"
 #include "ui/controls.h"
@@ -13,6 +18,13 @@
 #include "xbase/error.h"
 
 using testsupport::Harness;
+
+// QEvent lets this class mark an event as coming from the window system,
+// as QtTest does for its own events.
+class QSpontaneKeyEvent {
+ public:
+  static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
+};
 
 namespace {
 
@@ -202,4 +214,120 @@ TEST(Dispatcher, AnEscapedErrorReachesTheTrapWithItsStep) {
   h.dispatcher.run("x", [] { throw std::runtime_error("boom"); });
   ASSERT_EQ(h.trapped.size(), 1u);
   EXPECT_EQ(h.trapped[0].message, "boom");
+}
+
+TEST(Dispatcher, StepsFollowOneAnotherAndAHandlerStartsWithoutItsCallersStep) {
+  Harness h;
+  std::vector<ui::TrapInput> got;
+  h.dispatcher.install([&](const ui::TrapInput& in) { got.push_back(in); });
+  h.dispatcher.run("KR619S02.divsindx.DblClick", [&] {
+    UI_STEP("GO genstru");
+    UI_STEP("RECALL specdata");
+    h.dispatcher.run("KR619S04.Init", [] { throw std::runtime_error("in the child"); });
+    throw xbase::Error(xbase::kFileInUse, "in use");
+  });
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].statement, "");
+  EXPECT_EQ(got[0].routine, "KR619S04.Init");
+  EXPECT_EQ(got[1].statement, "RECALL specdata");
+}
+
+namespace {
+
+// A dialog that asks before it closes, with a box, a button and a count of
+// what its handlers did.
+class AskingForm : public ui::Form {
+ public:
+  AskingForm(ui::Context& ctx, bool escapeClicksClose) : ui::Form(ctx, "KR619S04") {
+    box = new QLineEdit(this);
+    box->setObjectName("DivDesc");
+    other = new QLineEdit(this);
+    save = new QPushButton("Save", this);
+    makeCloseButton("cmdClose", "Close");
+    noDefaultButtons();
+    setEscapeClicksClose(escapeClicksClose);
+    connectHandler(save, &QPushButton::clicked, "CHANGE.Click", &AskingForm::saveClick);
+    connectHandler(box, &QLineEdit::textEdited, "DivDesc.InteractiveChange", [this] { ++typed; });
+    connectHandler(ui::ControlEvents::of(box), &ui::ControlEvents::left, "DivDesc.LostFocus", [this] { ++left; });
+  }
+  void saveClick() {
+    ++saved;
+    if (failSave) throw xbase::Error(xbase::kFileInUse, "in use");
+  }
+  bool answer = false;
+  int asked = 0, saved = 0, typed = 0, left = 0, closes = 0;
+  bool failSave = false;
+  QLineEdit* box;
+  QLineEdit* other;
+  QPushButton* save;
+
+ protected:
+  bool confirmClose() override {
+    ++asked;
+    return answer;
+  }
+  void onDestroy() override { ++closes; }
+};
+
+}  // namespace
+
+TEST(Form, ConnectedHandlersRunThroughTheDispatcherUnderTheirNames) {
+  Harness h;
+  AskingForm f(h.ctx, true);
+  f.save->click();
+  EXPECT_EQ(f.saved, 1);
+  f.failSave = true;
+  f.save->click();
+  ASSERT_EQ(h.trapped.size(), 1u);
+  EXPECT_EQ(h.trapped[0].routine, "KR619S04.CHANGE.Click");
+  EXPECT_EQ(h.trapped[0].errnum, 3);
+  emit f.box->textEdited("x");
+  EXPECT_EQ(f.typed, 1);
+  EXPECT_FALSE(f.save->autoDefault());
+  EXPECT_FALSE(f.closeButton()->autoDefault());
+}
+
+TEST(Form, FocusLeavingABoxIsSignalledOnlyWhenItMovesToAnotherControl) {
+  Harness h;
+  AskingForm f(h.ctx, true);
+  f.show();
+  QApplication::setActiveWindow(&f);
+  f.box->setFocus();
+  QFocusEvent toControl(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(f.box, &toControl);
+  QFocusEvent toWindow(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(f.box, &toWindow);
+  QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(f.box, &toMenu);
+  EXPECT_EQ(f.left, 1);
+}
+
+TEST(Form, EscapeClicksCloseWhereTheScreenAsksAndTheCloseBoxAsksFirst) {
+  Harness h;
+  {
+    AskingForm f(h.ctx, true);
+    f.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&f, &esc);
+    EXPECT_EQ(f.asked, 1);
+    EXPECT_TRUE(f.isVisible());  // No: it stays
+    // The close box (the window system's close) asks too; a close by the
+    // program does not.
+    QCloseEvent box;
+    QSpontaneKeyEvent::setSpontaneous(&box);
+    static_cast<QObject&>(f).event(&box);  // sendEvent would take the mark off
+    EXPECT_FALSE(box.isAccepted());
+    EXPECT_EQ(f.asked, 2);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.closes, 0);
+    f.close();
+    EXPECT_EQ(f.asked, 2);
+    EXPECT_EQ(f.closes, 1);
+  }
+  AskingForm plain(h.ctx, false);
+  plain.show();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&plain, &esc);
+  EXPECT_EQ(plain.asked, 0);  // Escape ends the dialog at once
+  EXPECT_EQ(plain.closes, 1);
 }

@@ -5,6 +5,7 @@
 #include "session/store.h"
 #include "ui/prompter.h"
 #include "ui/vars.h"
+#include "xbase/error.h"
 
 namespace krprocs {
 
@@ -37,7 +38,7 @@ QStringList notFoundLines(const QString& prname, const QString& product, const Q
 void errcatcher(ui::Context& ctx, int given, const QString& prname) {
   int errnum = trapNumber(given);
   QStringList lines;
-  if (errnum != kFileNotFound)
+  if (errnum != xbase::kFileNotFound)
     lines = reportLines("Unexpected Error. Cannot resolve in the KRPROCS Error Catcher", errnum, supportSite(ctx.vars));
   else if (isEdition(ctx.vars, "I") || isEdition(ctx.vars, "P"))
     lines = notFoundLines(prname, "Hortiva Vantor", "Hortiva Vantor");
@@ -52,7 +53,7 @@ void errcatcher(ui::Context& ctx, int given, const QString& prname) {
 void errcatch204(ui::Context& ctx, int given, const QString&) {
   int errnum = trapNumber(given);
   QStringList lines;
-  if (errnum == kFileNotFound)
+  if (errnum == xbase::kFileNotFound)
     lines = {"Upgrade program not found",
              "",
              "This program is not required by new customers",

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/layouts.h"
+#include "data/layouts/layouts.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
 #include "xbase/value.h"

@@ -1,36 +1,12 @@
-// The run-time error numbers the traps explain, and the translation of the
-// platform's other failures onto them. The engine raises most of these
-// numbers itself (xbase/error.h); what it reports under numbers of its own,
-// and what Qt reports through its status codes, is translated here.
+// The translation of the platform's failures onto the program's run-time
+// error numbers (xbase/error.h): what the engine reports under numbers of
+// its own, and what Qt reports through its status codes.
 #pragma once
 
 #include <QFileDevice>
 #include <QProcess>
 
-#include "ui/errornumbers.h"
-#include "xbase/error.h"
-
 namespace krprocs {
-
-constexpr int kFileNotFound = xbase::kFileNotFound;        // 1
-constexpr int kFileInUse = xbase::kFileInUse;              // 3
-constexpr int kIndexProblem = xbase::kRecordOutOfRange;    // 5
-constexpr int kAliasNotFound = xbase::kAliasNotFound;      // 13
-constexpr int kNotATable = xbase::kNotATable;              // 15
-constexpr int kIndexMismatch = xbase::kIndexMismatch;      // 19
-constexpr int kNotOrdered = xbase::kNotOrdered;            // 26
-constexpr int kMemoInvalid = xbase::kMemoInvalid;          // 41
-constexpr int kReadOnlyMedia = xbase::kReadOnlyMedia;      // 111
-constexpr int kIndexCorrupt = xbase::kIndexCorrupt;        // 114
-constexpr int kPrinterNotReady = ui::kPrinterNotReady;     // 125
-constexpr int kInvalidPath = xbase::kInvalidPath;          // 202
-constexpr int kDeviceNotReady = xbase::kDeviceNotReady;    // 1002
-constexpr int kErrorWriting = xbase::kErrorWriting;        // 1105
-constexpr int kEmailNotSent = 1429;
-constexpr int kAccessDenied = xbase::kAccessDenied;        // 1705
-constexpr int kCdxNotFound = xbase::kCdxNotFound;          // 1707
-constexpr int kHyperlinkError = 1881;
-constexpr int kNotSupported = xbase::kNotSupported;        // 1943
 
 // The number a trap works with for an error raised as `errnum`: a lock
 // another program holds (on the file or on a record) is a file in use, and

@@ -5,6 +5,7 @@
 #include "common/krprocs/traps.h"
 #include "session/store.h"
 #include "ui/prompter.h"
+#include "xbase/error.h"
 
 namespace krprocs {
 
@@ -13,16 +14,16 @@ namespace {
 // The descriptions of the errors that have one; empty for any other.
 QString listedDescription(int errnum) {
   switch (errnum) {
-    case kAliasNotFound: return "Alias not found.";
-    case kNotATable: return "Not a table/DBF";
-    case kIndexMismatch: return "Index file does not match table";
-    case kIndexProblem: return "Problem with Index. Err No 5";
-    case kMemoInvalid: return "Memo file is missing/invalid";
-    case kIndexCorrupt: return "Index does not match table.";
-    case kCdxNotFound: return "Structural CDX file not found";
-    case kNotOrdered: return "Table is not ordered (cdx is missing)";
-    case kFileNotFound: return "File does not exist";
-    case kDeviceNotReady: return "I/O failure. Check if CD is inserted";
+    case xbase::kAliasNotFound: return "Alias not found.";
+    case xbase::kNotATable: return "Not a table/DBF";
+    case xbase::kIndexMismatch: return "Index file does not match table";
+    case xbase::kRecordOutOfRange: return "Problem with Index. Err No 5";
+    case xbase::kMemoInvalid: return "Memo file is missing/invalid";
+    case xbase::kIndexCorrupt: return "Index does not match table.";
+    case xbase::kCdxNotFound: return "Structural CDX file not found";
+    case xbase::kNotOrdered: return "Table is not ordered (cdx is missing)";
+    case xbase::kFileNotFound: return "File does not exist";
+    case xbase::kDeviceNotReady: return "I/O failure. Check if CD is inserted";
     default: return {};
   }
 }
@@ -45,7 +46,7 @@ void errtrapb(ui::Context& ctx, const ui::TrapInput& in) {
 
 QString errtrapFileInUse(ui::Context& ctx, const ui::TrapInput& in) {
   ctx.vars.set("errtrapd", true);
-  QString text = trapNumber(in.errnum) == kFileInUse ? "Operation cancelled. File is in use"
+  QString text = trapNumber(in.errnum) == xbase::kFileInUse ? "Operation cancelled. File is in use"
                                                      : "Operation cancelled. File cannot be opened";
   ctx.prompter.ask({ui::Icon::Question, "Warning", {text}, ui::Buttons::Ok, ui::Answer::Ok, 0});
   return text;
@@ -57,7 +58,7 @@ void etrap(ui::Context& ctx) { ctx.vars.set("etrapped", true); }
 
 void errtrap46(ui::Context& ctx, const ui::TrapInput& in, const QString&) {
   int errnum = trapNumber(in.errnum);
-  if (errnum == kEmailNotSent) {
+  if (errnum == xbase::kEmailNotSent) {
     ctx.prompter.ask(
         {ui::Icon::Question, "Information", {"Email was not sent. Cancelled"}, ui::Buttons::Ok, ui::Answer::Ok, 1000});
     return;

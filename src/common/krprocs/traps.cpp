@@ -12,6 +12,7 @@
 #include "ui/prompter.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
+#include "xbase/error.h"
 
 namespace krprocs {
 
@@ -26,16 +27,16 @@ struct Explanation {
 
 Explanation explain(int errnum) {
   switch (errnum) {
-    case kAccessDenied:
+    case xbase::kAccessDenied:
       return {{"File access is denied", "", "Check if Hortiva Vantor files are in use in another session"}, true};
-    case kHyperlinkError: return {{"Error in hyperlink", "", "Edit the hyperlink"}, true};
-    case kDeviceNotReady:
+    case xbase::kHyperlinkError: return {{"Error in hyperlink", "", "Edit the hyperlink"}, true};
+    case xbase::kDeviceNotReady:
       return {{"Device is not ready", "", "Check if CD has been inserted in the correct drive"}, false};
-    case kErrorWriting:
+    case xbase::kErrorWriting:
       return {{"Error writing record ", "", "To update files on a CD drive you must use a Rewritable drive"}, false};
-    case kReadOnlyMedia:
+    case xbase::kReadOnlyMedia:
       return {{"Critical Error:", "", "You cannot change the files on this media e.g. CD"}, false};
-    case kFileNotFound:
+    case xbase::kFileNotFound:
       return {{"File does not exist on this Drive or in this Directory", "-OR-", "Server is not ready", "",
                "If attempting to read from CD check if correct CD has been inserted"},
               false};
@@ -73,11 +74,11 @@ void logError(const session::Store& vars, const ui::TrapInput& in) {
 TrapOutcome errtrapa(ui::Context& ctx, AppControl& app, const ui::TrapInput& given) {
   ui::TrapInput in = given;
   in.errnum = trapNumber(in.errnum);
-  if (in.errnum == kPrinterNotReady) {
+  if (in.errnum == xbase::kPrinterNotReady) {
     warn(ctx.prompter, {"Printer is not ready"});
     return TrapOutcome::GoOn;
   }
-  if (in.errnum == kInvalidPath) {
+  if (in.errnum == xbase::kInvalidPath) {
     // A routine trying a remembered folder says so beforehand.
     QString callcode = ui::vars::text(ctx.vars, "callcode");
     if (callcode == "ALLOWGOBACK") {

@@ -1,0 +1,41 @@
+#include "data/demo/demo.h"
+
+#include <stdexcept>
+
+#include "data/demo/parts.h"
+#include "data/layouts/layouts.h"
+#include "xbase/datasession.h"
+
+namespace data {
+
+namespace fs = std::filesystem;
+
+namespace demo {
+
+bool holdsTables(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  for (const TableLayout& t : tableLayouts())
+    if (tableExists(folder, t.name)) return true;
+  return false;
+}
+
+}  // namespace demo
+
+DemoFolders makeDemo(const fs::path& dir) {
+  DemoFolders f{dir / "program", dir / "data"};
+  for (const fs::path& p : {f.program, f.data})
+    if (demo::holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
+  ensureTables(f.program, FolderKind::Program);
+  ensureTables(f.data, FolderKind::Data);
+
+  xbase::DataSession s;
+  s.setDeletedHidden(true);
+  for (const TableLayout& t : tableLayouts()) s.use(t.kind == FolderKind::Program ? f.program : f.data, t.name);
+  demo::fillProgramFolder(s);
+  demo::fillClassification(s);
+  demo::fillGarden(s);
+  return f;
+}
+
+}  // namespace data

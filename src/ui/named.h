@@ -1,0 +1,26 @@
+// Making a screen's controls under the names the framework and the
+// scripted runs find them by (`objectName()`: "GENSindx", "cmdClose" ...).
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+namespace ui {
+
+// `control` named `name`.
+template <class Control>
+Control* named(Control* control, const QString& name) {
+  control->setObjectName(name);
+  return control;
+}
+
+QLabel* label(const QString& name, const QString& caption, QWidget* parent);
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent);
+// A text box that takes at most `limit` characters.
+QLineEdit* entryBox(const QString& name, int limit, QWidget* parent);
+// A box that only shows a text; the Tab key passes it by.
+QLineEdit* readOnlyBox(const QString& name, QWidget* parent);
+
+}  // namespace ui
