@@ -1,7 +1,6 @@
 #include "common/kr004p01/arealists.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 
 #include "common/kr004p01/listrows.h"
@@ -73,15 +72,6 @@ size_t widthOf(const xbase::WorkArea& wa, const char* field) {
   return wa.table().field(wa.table().fieldIndex(field)).width;
 }
 
-// The rows in `disporder` order: by key, equal keys in the order written.
-template <typename Row>
-std::vector<uint32_t> inKeyOrder(const std::vector<Row>& rows) {
-  std::vector<uint32_t> order(rows.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rows[a].key < rows[b].key; });
-  return order;
-}
-
 // Leaves the last plant named in session variables, as naming it does.
 void leaveLastPlant(session::Store& vars, xbase::WorkArea& plants, uint32_t recno, const std::string& abrcollect) {
   if (!recno) return;
@@ -108,11 +98,7 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
   const size_t wName = widthOf(order, "plname"), wIx = widthOf(order, "plixname"),
                wColl = widthOf(order, "abrcollect"), wGroup = widthOf(order, "plgroup"),
                wPic = widthOf(order, "havepic"), wColour = widthOf(order, "colour");
-  struct Row {
-    std::string key, shown;
-    double plantno;
-  };
-  std::vector<Row> rows;
+  ListRows rows;
   std::string plname, plixname, lastCollect;
   uint32_t last = 0;
   forEachEntry(data.area("gardens"), *at, [&](xbase::WorkArea& g) {
@@ -127,21 +113,20 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
     const std::string pic = cp.fromUtf8(photoMark(data, p.number(P::Plantno)));
     row.text(oName, plname).number(oNo, p.number(P::Plantno)).text(oIx, plixname).text(oColl, namer.abrcollect());
     row.text(oGroup, group).text(oPic, pic).text(oColour, colour).append();
-    Row& r = rows.emplace_back();
-    r.key = padded(plixname, wIx) + padded(namer.abrcollect(), wColl) + padded(colour, wColour);
-    r.shown.assign(xbase::trim(cut(plname, wName)));
-    r.shown += xbase::trimRight(cut(colour, wColour));
-    r.shown += xbase::trimRight(cut(group, wGroup));
-    r.shown += xbase::trim(cut(pic, wPic));
-    r.plantno = p.number(P::Plantno);
+    rows.start(p.number(P::Plantno), 0);
+    rows.key(plixname, wIx);
+    rows.key(namer.abrcollect(), wColl);
+    rows.key(colour, wColour);
+    rows.text(xbase::trim(cut(plname, wName)));
+    rows.text(xbase::trimRight(cut(colour, wColour)));
+    rows.text(xbase::trimRight(cut(group, wGroup)));
+    rows.text(xbase::trim(cut(pic, wPic)));
     last = plants.recno();
     lastCollect = cp.toUtf8(namer.abrcollect());
   });
   indexPlorder(order, kDispOrder);
   leaveLastPlant(vars, plants, last, lastCollect);
-  std::vector<PltRow> list;
-  for (uint32_t i : inKeyOrder(rows)) list.push_back({cp.toUtf8(rows[i].shown), rows[i].plantno, 0});
-  storePlts(vars, list, 0);
+  rows.store(vars, cp, 0);
   vars.set("hasdivs", false);
 }
 
@@ -164,20 +149,13 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
             oBatch = row.field("batchref"), oDesc = row.field("specimende"), oQty = row.field("smnsqty"),
             oValue = row.field("cvalue");
   const size_t wIx = widthOf(order, "plixname"), wColl = widthOf(order, "abrcollect"),
-               wColour = widthOf(order, "colour"), wSpelt = widthOf(order, "spelt"),
-               wGard = widthOf(order, "gardref"), wBatch = widthOf(order, "batchref"),
-               wDesc = widthOf(order, "specimende"), wValue = widthOf(order, "cvalue");
+               wColour = widthOf(order, "colour"), wSpelt = widthOf(order, "spelt"), wGard = widthOf(order, "gardref"),
+               wBatch = widthOf(order, "batchref"), wDesc = widthOf(order, "specimende"),
+               wValue = widthOf(order, "cvalue");
   const bool cost = valueOf(vars, "costorsell") == session::Value("C");
 
-  enum Kind { Heading, Specimen, NoSpecimen };
-  struct Row {
-    std::string key;
-    Kind kind;
-    std::string name;  // UTF-8
-    std::string detail;
-    double plantno, sprecnum;
-  };
-  std::vector<Row> rows;
+  const double headingMark = initno.num();
+  ListRows rows;
   std::string plname, plixname, lastCollect;
   uint32_t last = 0;
   double total = 0, entries = 0;
@@ -192,9 +170,15 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
     namer.indexName(plixname);
     const std::string_view colour = p.text(P::Colour);
     const std::string name = cp.toUtf8(plname);
-    const std::string plantKey = padded(plixname, wIx) + padded(namer.abrcollect(), wColl) + padded(colour, wColour);
     last = plants.recno();
     lastCollect = cp.toUtf8(namer.abrcollect());
+    auto startRow = [&](double third, std::string_view spelt) {
+      rows.start(plantno, third);
+      rows.key(plixname, wIx);
+      rows.key(namer.abrcollect(), wColl);
+      rows.key(colour, wColour);
+      rows.key(spelt, wSpelt);
+    };
     // What a row holds beside the plant: its specimen's values.
     struct Values {
       double sprecnum = kNoSpecimen, qty = 0;
@@ -211,7 +195,8 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
     // garden reference).
     auto heading = [&](const Values& v) {
       write(1, "", v);
-      rows.push_back({plantKey + std::string(wSpelt, ' '), Heading, name, {}, plantno, 0});
+      startRow(headingMark, "");
+      rows.text(xbase::trim(plname));
     };
     bool any = false;
     const xbase::Table& st = specimen.table();
@@ -245,16 +230,16 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
       write(2, spelt, v);
 
       // The line as the row holds its fields.
-      std::string detail = "   " + padded(cp.fromUtf8(v.batchref), wBatch) + " SM: " +
-                           padded(cp.fromUtf8(v.gardref), wGard) + " " +
-                           padded(cp.fromUtf8(v.desc), wDesc).substr(0, 15) + " Qty= " + fixedText(v.qty, 0) + " " +
-                           std::string(xbase::trim(cut(v.cvalue, wValue)));
-      rows.push_back({plantKey + padded(spelt, wSpelt), Specimen, name, cp.toUtf8(detail), plantno, v.sprecnum});
+      startRow(v.sprecnum, spelt);
+      rows.text("   " + padded(cp.fromUtf8(v.batchref), wBatch) + " SM: " + padded(cp.fromUtf8(v.gardref), wGard) +
+                " " + padded(cp.fromUtf8(v.desc), wDesc).substr(0, 15) + " Qty= " + fixedText(v.qty, 0) + " " +
+                std::string(xbase::trim(cut(v.cvalue, wValue))));
     }
     if (!any) {
       heading(Values{});
       write(2, "xxxxx", Values{});
-      rows.push_back({plantKey + padded("xxxxx", wSpelt), NoSpecimen, name, {}, plantno, 0});
+      startRow(headingMark, "xxxxx");
+      rows.text("   No specimens defined");
     }
   });
   indexPlorder(order, kDispOrderSpecimens);
@@ -262,17 +247,7 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
   vars.set("npubvar1", total);
   vars.set("npubvar2", entries);
   vars.set("hasdivs", false);
-
-  std::vector<PltRow> list;
-  for (uint32_t i : inKeyOrder(rows)) {
-    const Row& r = rows[i];
-    switch (r.kind) {
-      case Heading: list.push_back({std::string(xbase::trim(r.name)), r.plantno, initno.num()}); break;
-      case NoSpecimen: list.push_back({"   No specimens defined", r.plantno, initno.num()}); break;
-      case Specimen: list.push_back({r.detail, r.plantno, r.sprecnum}); break;
-    }
-  }
-  storePlts(vars, list, initno);
+  rows.store(vars, cp, initno);
 }
 
 void fillpics(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter, double grindx,

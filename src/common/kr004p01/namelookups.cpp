@@ -44,7 +44,10 @@ NameLookups::NameLookups(xbase::DataSession& data, const NameTables& tables) : d
 xbase::WorkArea* NameLookups::open(const char* alias) { return data_.find(alias); }
 
 const std::string& NameLookups::genusMark(double genuscd) {
+  if (genuscd == lastGenus_) return *lastGenusMark_;
   auto [it, fresh] = genusMarks_.try_emplace(genuscd);
+  lastGenus_ = genuscd;
+  lastGenusMark_ = &it->second;
   if (!fresh) return it->second;
   xbase::WorkArea* wa = open(tables_.gendata);
   if (!wa || !wa->index()) return it->second;
@@ -59,7 +62,10 @@ const std::string& NameLookups::genusMark(double genuscd) {
 }
 
 const std::string& NameLookups::speciesMark(double genuscd, double speciescd) {
+  if (lastSpecies_ == std::pair{genuscd, speciescd}) return *lastSpeciesMark_;
   auto [it, fresh] = speciesMarks_.try_emplace({genuscd, speciescd});
+  lastSpecies_ = {genuscd, speciescd};
+  lastSpeciesMark_ = &it->second;
   if (!fresh) return it->second;
   lookUp(open(tables_.specdata), "gcxsc", numKey(genuscd) + numKey(speciescd), [&](xbase::WorkArea& s) {
     if (s.get("genuscd").num() != genuscd || s.get("speciescd").num() != speciescd) return;

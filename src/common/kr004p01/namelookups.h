@@ -54,6 +54,12 @@ class NameLookups {
 
   xbase::DataSession& data_;
   NameTables tables_;
+  // The last answer of each kind is kept beside the maps: a list asks for
+  // the same genus and species many times in a row.
+  double lastGenus_ = -1;
+  const std::string* lastGenusMark_ = nullptr;
+  std::pair<double, double> lastSpecies_{-1, -1};
+  const std::string* lastSpeciesMark_ = nullptr;
   std::map<double, std::string> genusMarks_;
   std::map<std::pair<double, double>, std::string> speciesMarks_;
   std::map<char, SubspeciesType> types_;

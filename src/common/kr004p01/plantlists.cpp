@@ -1,7 +1,6 @@
 #include "common/kr004p01/plantlists.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "common/kr004p01/listrows.h"
 #include "common/kr004p01/plantnamer.h"
@@ -37,19 +36,7 @@ void scatterPlant(session::Store& vars, xbase::WorkArea& plants, uint32_t recno)
   session::scatter(vars, plants);
 }
 
-// A row of the botanical list: its `disporder` key and the text it shows,
-// both as stored.
-struct Ordered {
-  std::string key;
-  std::string shown;
-  double plantno;
-};
-
-void padTo(std::string& s, std::string_view bytes, size_t width) {
-  size_t n = std::min(bytes.size(), width);
-  s.append(bytes.data(), n);
-  s.append(width - n, ' ');
-}
+std::string_view cut(std::string_view bytes, size_t width) { return bytes.substr(0, std::min(bytes.size(), width)); }
 
 }  // namespace
 
@@ -62,50 +49,68 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
   RowWriter row(order.table());
   const int oName = row.field("plname"), oNo = row.field("plantno"), oIx = row.field("plixname"),
             oColl = row.field("abrcollect"), oGroup = row.field("plgroup"), oColour = row.field("colour"),
-            oRec = row.field("recnum"), oL = row.field("lhaslpics"), oW = row.field("lhaswpics"),
-            oQty = row.field("qty"), oCost = row.field("calcedcost"), oSell = row.field("calcedsell"),
-            oSmns = row.field("calcedsmns");
+            oRec = row.field("recnum");
+  row.logical(row.field("lhaslpics"), false).logical(row.field("lhaswpics"), false);
+  for (const char* zero : {"qty", "calcedcost", "calcedsell", "calcedsmns"}) row.number(row.field(zero), 0);
+  row.keep();
   const auto& of = order.table().fields();
   const size_t wName = of[oName].width, wIx = of[oIx].width, wColl = of[oColl].width, wGroup = of[oGroup].width,
                wColour = of[oColour].width;
 
   const std::string wanted = cp.upperBytes(cp.fromUtf8(xbase::trimLeft(genus)));
-  const int fGenus = pt.fieldIndex("genus");
-  std::vector<Ordered> rows;
-  std::string plname, plixname;
+  auto sameGenus = [&](std::string_view g) {
+    if (g.size() < wanted.size()) return false;
+    for (size_t i = 0; i < wanted.size(); ++i)
+      if (cp.upperByte(static_cast<uint8_t>(g[i])) != static_cast<uint8_t>(wanted[i])) return false;
+    return true;
+  };
+  const xbase::FieldDef& genusField = pt.field(pt.fieldIndex("genus"));
+  ListRows rows;
+  std::string plname, plixname, colour, group, copy;
   uint32_t last = 0;
   double lastGenus = 0;
   std::string lastCollect;
+  // The walk goes through the tag itself and reads the records where the
+  // file is mapped; the table is left where the walk ended, as a scan
+  // leaves it.
   plants.setOrder("name");
-  plants.seekKeyBytes(wanted);
-  for (; !plants.eof(); plants.skip()) {
-    const std::string& rec = plants.record();
-    std::string_view g = pt.rawField(rec, fGenus);
-    if (g.size() < wanted.size() || cp.upperBytes(g.substr(0, wanted.size())) != wanted) break;
-    if (plants.deleted()) continue;
+  xbase::StructuralIndex& ix = *plants.index();
+  const int tag = ix.findTag("name");
+  for (xbase::IndexPosition pos = ix.seek(tag, wanted);; ix.moveNext(tag, pos)) {
+    if (!pos.valid) {
+      plants.goBottom();
+      plants.skip(1);
+      break;
+    }
+    std::string_view rec = plants.table().mappedRecord(pos.recno);
+    if (rec.empty()) {
+      plants.table().readRecord(pos.recno, copy);
+      rec = copy;
+    }
+    if (!sameGenus(rec.substr(genusField.offset, genusField.width))) {
+      plants.go(pos.recno);
+      break;
+    }
+    if (rec[0] == '*') continue;  // deleted
     namer.read(rec);
     const PlantRecord& p = namer.plant();
     namer.displayName(kListName, plname);
     namer.indexName(plixname);
-    const std::string colour = markOf(p.text(P::Colour), '(', ')');
-    const std::string group = markOf(p.text(P::Group), '[', ']');
+    appendMark(colour, p.text(P::Colour), '(', ')');
+    appendMark(group, p.text(P::Group), '[', ']');
     const std::string_view collect = namer.abrcollect();
     row.text(oName, plname).number(oNo, p.number(P::Plantno)).text(oIx, plixname).text(oColl, collect);
-    row.text(oGroup, group).text(oColour, colour).logical(oL, false).logical(oW, false);
-    row.number(oRec, plants.recno()).number(oQty, 0).number(oCost, 0).number(oSell, 0).number(oSmns, 0);
-    row.append();
+    row.text(oGroup, group).text(oColour, colour).number(oRec, pos.recno).append();
 
     // As the row holds them: cut to the fields' widths.
-    Ordered& o = rows.emplace_back();
-    o.key.reserve(wIx + wColl + wColour);
-    padTo(o.key, plixname, wIx);
-    padTo(o.key, collect, wColl);
-    padTo(o.key, colour, wColour);
-    o.shown.assign(xbase::trim(std::string_view(plname).substr(0, std::min(plname.size(), wName))));
-    o.shown += xbase::trimRight(std::string_view(colour).substr(0, std::min(colour.size(), wColour)));
-    o.shown += xbase::trimRight(std::string_view(group).substr(0, std::min(group.size(), wGroup)));
-    o.plantno = p.number(P::Plantno);
-    last = plants.recno();
+    rows.start(p.number(P::Plantno), 0);
+    rows.key(plixname, wIx);
+    rows.key(collect, wColl);
+    rows.key(colour, wColour);
+    rows.text(xbase::trim(cut(plname, wName)));
+    rows.text(xbase::trimRight(cut(colour, wColour)));
+    rows.text(xbase::trimRight(cut(group, wGroup)));
+    last = pos.recno;
     lastGenus = p.number(P::Genuscd);
     lastCollect.assign(collect);
   }
@@ -115,15 +120,7 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
     vars.set("abrcollect", cp.toUtf8(lastCollect));
   }
   setHasdivs(vars, data, last != 0, lastGenus);
-
-  // `disporder` order: by key, equal keys in the order written.
-  std::vector<uint32_t> byKey(rows.size());
-  std::iota(byKey.begin(), byKey.end(), 0);
-  std::stable_sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return rows[a].key < rows[b].key; });
-  std::vector<PltRow> list;
-  list.reserve(rows.size());
-  for (uint32_t i : byKey) list.push_back({cp.toUtf8(rows[i].shown), rows[i].plantno, 0});
-  storePlts(vars, list, 0);
+  rows.store(vars, cp, 0);
 }
 
 void fillpltsCult(session::Store& vars, xbase::DataSession& data, double genuscd) {

@@ -59,23 +59,23 @@ std::string_view PlantNamer::abrcollect() const { return plant_.text(P::Collecto
 
 bool PlantNamer::tradeDesignated() {
   std::string_view code = plant_.text(P::Sspcode);
-  return !blank(code) && code[0] == 'T' && lookups_.subspeciesType('T').found && !blank(plant_.text(P::Subspecies));
+  return !blank(code) && code[0] == 'T' && lookups_.subspeciesType('T').found && !plant_.blank(P::Subspecies);
 }
 
 void PlantNamer::displayName(const NameParts& parts, std::string& out) {
   const PlantRecord& p = plant_;
   out.clear();
   std::string divisionMark;
-  if (blank(p.text(P::Genus))) {
-    appendTrimmed(out, p.text(P::Comname));
+  if (p.blank(P::Genus)) {
+    out += p.trimmed(P::Comname);
   } else {
     const bool full = settings_.pufullname && parts.allowfull;
     std::string_view subspecies = p.text(P::Subspecies);
     std::string& cultivar = scratch_;
     cultivar.clear();
-    if (!blank(p.text(P::Cultivar))) {
+    if (!p.blank(P::Cultivar)) {
       cultivar += '\'';
-      appendTrimmed(cultivar, p.text(P::Cultivar));
+      cultivar += p.trimmed(P::Cultivar);
       cultivar += '\'';
     }
     const std::string& genusMark = lookups_.genusMark(p.number(P::Genuscd));
@@ -93,9 +93,9 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
         if (code[0] == 'T' && !blank(subspecies)) {
           subspecies = {};
           if (full) {
-            cultivar.assign(xbase::trimRight(p.text(P::Subspecies)));
+            cultivar.assign(p.trimmedRight(P::Subspecies));
             cultivar += settings_.tradebit1;
-            appendTrimmed(cultivar, p.text(P::Cultivar));
+            cultivar += p.trimmed(P::Cultivar);
             cultivar += settings_.tradebit2;
           } else {
             cultivar.assign(p.text(P::Subspecies));
@@ -114,18 +114,18 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
         divisionMark = " <" + *group + ">";
 
     out += genusMark;
-    appendTrimmed(out, p.text(P::Genus));
-    std::string_view odd = xbase::trimRight(p.text(P::Oddname));
+    out += p.trimmed(P::Genus);
+    std::string_view odd = p.trimmedRight(P::Oddname);
     if (odd.empty()) {
       if (!speciesMark.empty()) {
         out += ' ';
         out += speciesMark;
       }
-      appendWord(out, p.text(P::Species));
+      appendWord(out, p.trimmed(P::Species));
       out += typeWord;
       appendWord(out, subspecies);
       appendWord(out, cultivar);
-      appendWord(out, p.text(P::Collector));
+      appendWord(out, p.trimmed(P::Collector));
     } else {
       // A long and a short form, separated by three asterisks.
       size_t stars = odd.find("***");
@@ -156,7 +156,7 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
     if (!aas.empty() && aas[0] == 'G') out += " AAS Gold Medal";
   }
   if (parts.retcolour) {
-    std::string_view colour = xbase::trim(p.text(P::Colour));
+    std::string_view colour = p.trimmed(P::Colour);
     if (!colour.empty()) {
       out += " (";
       if (colour.size() > 40) {
@@ -168,9 +168,9 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
       out += ')';
     }
   }
-  if (parts.retgroup && !blank(p.text(P::Group))) {
+  if (parts.retgroup && !p.blank(P::Group)) {
     out += " [";
-    appendTrimmed(out, p.text(P::Group));
+    out += p.trimmed(P::Group);
     out += ']';
   }
 }
@@ -179,26 +179,26 @@ void PlantNamer::indexName(std::string& out) {
   const PlantRecord& p = plant_;
   const xbase::Codepage& cp = p.table().codepage();
   out.clear();
-  if (blank(p.text(P::Genus))) {
+  if (p.blank(P::Genus)) {
     out = cp.upperBytes(p.text(P::Comname));
     return;
   }
   std::string_view subspecies = p.text(P::Subspecies);
   std::string& cultivar = scratch_;
   cultivar.clear();
-  if (blank(p.text(P::Cultivar))) {
+  if (p.blank(P::Cultivar)) {
     cultivar.assign(p.text(P::Cultivar));
   } else {
     cultivar += '\'';
-    appendTrimmed(cultivar, p.text(P::Cultivar));
+    cultivar += p.trimmed(P::Cultivar);
     cultivar += '\'';
   }
   if (tradeDesignated()) {
     subspecies = {};
     if (settings_.pufullname) {
-      cultivar.assign(xbase::trimRight(p.text(P::Subspecies)));
+      cultivar.assign(p.trimmedRight(P::Subspecies));
       cultivar += settings_.tradebit1;
-      appendTrimmed(cultivar, p.text(P::Cultivar));
+      cultivar += p.trimmed(P::Cultivar);
       cultivar += settings_.tradebit2;
       if (p.flag(P::Pbr) && settings_.showpbr) cultivar += "PBR";
     } else {
@@ -206,7 +206,7 @@ void PlantNamer::indexName(std::string& out) {
     }
   }
   out += p.text(P::Genus);
-  if (!blank(p.text(P::Species))) out += p.text(P::Species);
+  if (!p.blank(P::Species)) out += p.text(P::Species);
   if (!blank(subspecies)) out += subspecies;
   appendCultivarKey(out, cultivar, capitalOCircumflex_);
   for (char& c : out) c = static_cast<char>(cp.upperByte(static_cast<uint8_t>(c)));
@@ -214,10 +214,11 @@ void PlantNamer::indexName(std::string& out) {
 
 void appendCultivarKey(std::string& out, std::string_view text, std::string_view capitalO) {
   text = xbase::trimRight(text);
+  const char o = capitalO.empty() ? 0 : capitalO[0];
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == ' ' || c == '\'' || c == '-') continue;
-    if (!capitalO.empty() && text.compare(i, capitalO.size(), capitalO) == 0) {
+    if (c == o && o != 0 && text.compare(i, capitalO.size(), capitalO) == 0) {
       out += 'o';
       i += capitalO.size() - 1;
       continue;

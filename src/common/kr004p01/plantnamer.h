@@ -36,7 +36,8 @@ class PlantNamer {
  public:
   PlantNamer(xbase::DataSession& data, const NameTables& tables, const NameSettings& settings);
 
-  // The plant the names are of (a record of the plants table).
+  // The plant the names are of (a record of the plants table, which must
+  // stay as it is while the names are made).
   void read(std::string_view rec) { plant_.read(rec); }
   const PlantRecord& plant() const { return plant_; }
 

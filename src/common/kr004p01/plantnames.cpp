@@ -20,7 +20,8 @@ std::string displayName(session::Store& vars, xbase::DataSession& data, const Na
   copyNameFields(vars, plants);
   const xbase::Codepage& cp = plants.table().codepage();
   PlantNamer namer(data, tables, NameSettings::from(vars, cp));
-  namer.read(currentRecord(plants));
+  const std::string rec = currentRecord(plants);
+  namer.read(rec);
   std::string name;
   namer.displayName(parts, name);
   return cp.toUtf8(name);
@@ -30,7 +31,8 @@ std::string indexName(session::Store& vars, xbase::DataSession& data, const Name
   xbase::WorkArea& plants = data.area(tables.plants);
   const xbase::Codepage& cp = plants.table().codepage();
   PlantNamer namer(data, tables, NameSettings::from(vars, cp));
-  namer.read(currentRecord(plants));
+  const std::string rec = currentRecord(plants);
+  namer.read(rec);
   std::string name;
   namer.indexName(name);
   if (!xbase::trim(namer.plant().text(PlantRecord::Genus)).empty())

@@ -1,6 +1,7 @@
 #include "common/kr004p01/plorder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/divisions_worktable.h"
 #include "xbase/datasession.h"
@@ -75,7 +76,21 @@ xbase::WorkArea& mkPLORDER(xbase::DataSession& data) {
   return makePlorder(data, plorderMemoFields(), kDispOrder, true);
 }
 
-RowWriter::RowWriter(xbase::Table& table) : table_(table), blank_(table.blankRecord()), rec_(blank_) {}
+RowWriter::RowWriter(xbase::Table& table)
+    : table_(table), blank_(table.blankRecord()), rec_(blank_), blankStart_(table.fields().size(), false) {
+  for (size_t i = 0; i < table.fields().size(); ++i) {
+    const xbase::FieldDef& f = table.fields()[i];
+    blankStart_[i] = f.type == 'C' && f.nullBit < 0 && f.varBit < 0;
+  }
+}
+
+void RowWriter::keep() {
+  for (size_t i = 0; i < blankStart_.size(); ++i) {
+    const xbase::FieldDef& f = table_.fields()[i];
+    if (blankStart_[i] && rec_.compare(f.offset, f.width, std::string(f.width, ' ')) != 0) blankStart_[i] = false;
+  }
+  blank_ = rec_;
+}
 
 int RowWriter::field(std::string_view name) const {
   int f = table_.fieldIndex(name);
@@ -84,7 +99,14 @@ int RowWriter::field(std::string_view name) const {
 }
 
 RowWriter& RowWriter::text(int field, std::string_view bytes) {
-  table_.setStoredText(rec_, field, bytes.substr(0, std::min<size_t>(bytes.size(), table_.field(field).width)));
+  const xbase::FieldDef& f = table_.field(field);
+  bytes = bytes.substr(0, std::min<size_t>(bytes.size(), f.width));
+  if (blankStart_[static_cast<size_t>(field)]) {
+    // Blank already: only the text goes in.
+    std::memcpy(rec_.data() + f.offset, bytes.data(), bytes.size());
+    return *this;
+  }
+  table_.setStoredText(rec_, field, bytes);
   return *this;
 }
 
@@ -102,6 +124,11 @@ RowWriter& RowWriter::number(int field, double v) {
 }
 
 RowWriter& RowWriter::logical(int field, bool v) {
+  const xbase::FieldDef& f = table_.field(field);
+  if (f.type == 'L' && f.nullBit < 0) {
+    rec_[f.offset] = v ? 'T' : 'F';
+    return *this;
+  }
   table_.setValue(rec_, field, xbase::Value::logical(v));
   return *this;
 }

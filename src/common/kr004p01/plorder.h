@@ -5,6 +5,7 @@
 // `plants`, and read in `disporder` order.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,8 @@ xbase::WorkArea& mkPLORDERC(xbase::DataSession& data);
 xbase::WorkArea& mkPLORDER(xbase::DataSession& data);
 
 // Builds one record of a work table at a time; texts are stored bytes and
-// are cut to their field's width.
+// are cut to their field's width. The rows are the table's alone, so they
+// are gathered and written together.
 class RowWriter {
  public:
   explicit RowWriter(xbase::Table& table);
@@ -52,13 +54,19 @@ class RowWriter {
   RowWriter& utf8(int field, std::string_view text);  // memo and text fields alike
   RowWriter& number(int field, double v);
   RowWriter& logical(int field, bool v);
-  // Appends the record and starts the next one blank.
+  // The record as it stands becomes the start of every later one (for the
+  // fields each row gives the same value).
+  void keep();
+  // Appends the record and starts the next one from the kept start.
   uint32_t append();
 
  private:
   xbase::Table& table_;
   std::string blank_;
   std::string rec_;
+  // Fixed text fields that start blank in every record: written without
+  // padding them again.
+  std::vector<bool> blankStart_;
 };
 
 }  // namespace kr004p01

@@ -68,22 +68,28 @@ TEST_F(AreaLists, SpecimensUnderTheirPlantsWithMoneyValues) {
   specimen(nelly, 2, "Z9", "SPRING23", 1, 10, 3, 2);
   specimen(nelly, 2, "G2", "", 0, 10, 1, 0);
   specimen(nelly, 1, "ELSE", "", 0, 99, 1, 1);  // in another area
+  double plain = plant({{"genuscd", n(1)}, {"genus", t("Clematis")}, {"cultivar", t("Plain")}});
+  place(2, plain);
+  specimen(plain, 2, "", "", 0, 1, 1, 1);  // its key is its heading's
   vars.set("costorsell", "C");
   kr004p01::fillpltsSP(vars, data, 1, 2);
   const std::string desc = "Planted in spri";
   EXPECT_EQ(texts(), (S{"Clematis 'Alba'", "   No specimens defined", "Clematis 'Nelly Moser' (Pink) [CLIMBER]",
                         "   " + std::string(18, ' ') + " SM: " + pad("G2", 12) + " " + desc + " Qty= 1 Tot.Cost= 0.00",
                         "   " + pad("Btch: SPRING23", 18) + " SM: " + pad("Z9", 12) + " " + desc +
-                            " Qty= 3 Tot.Cost= 15.00"}));
-  EXPECT_EQ(column("plts", 2), (std::vector<double>{bare, bare, nelly, nelly, nelly}));
-  EXPECT_EQ(column("plts", 3), (std::vector<double>{kInitno, kInitno, kInitno, 2, 1}));
-  EXPECT_EQ(vars.num("npubvar1"), 15);
-  EXPECT_EQ(vars.num("npubvar2"), 3);
+                            " Qty= 3 Tot.Cost= 15.00",
+                        "Clematis 'Plain'",
+                        "   " + std::string(18, ' ') + " SM: " + std::string(12, ' ') + " " + desc +
+                            " Qty= 1 Tot.Cost= 1.00"}));
+  EXPECT_EQ(column("plts", 2), (std::vector<double>{bare, bare, nelly, nelly, nelly, plain, plain}));
+  EXPECT_EQ(column("plts", 3), (std::vector<double>{kInitno, kInitno, kInitno, 2, 1, kInitno, 4}));
+  EXPECT_EQ(vars.num("npubvar1"), 16);
+  EXPECT_EQ(vars.num("npubvar2"), 4);
 
   vars.set("costorsell", "S");
   kr004p01::fillpltsSP(vars, data, 1, 2);
   EXPECT_EQ(texts()[4].substr(texts()[4].size() - 15), "Tot.Sell= 13.50");
-  EXPECT_EQ(vars.num("npubvar1"), 13.5 + 4.5);
+  EXPECT_EQ(vars.num("npubvar1"), 13.5 + 4.5 + 4.5);
 
   kr004p01::fillpltsSP(vars, data, 0, 2);
   EXPECT_EQ(texts(), S{"None"});

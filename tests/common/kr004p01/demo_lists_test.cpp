@@ -62,6 +62,31 @@ TEST_F(DemoLists, GeneraHaveManyPlants) {
   EXPECT_GT(rows("plts"), 30u);
 }
 
+// The list comes in the order of the work table's tag, as a report reading
+// `plorder` sees it.
+TEST_F(DemoLists, ListsFollowTheWorkTablesOrder) {
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    xbase::WorkArea& order = data.area("plorder");
+    const session::Array& plts = vars.array("plts");
+    size_t r = 1;
+    for (order.goTop(); !order.eof(); order.skip(), ++r) {
+      ASSERT_LE(r, plts.rows());
+      EXPECT_EQ(plts(r, 2).num(), order.get("plantno").num()) << "row " << r;
+    }
+    EXPECT_EQ(r - 1, plts.rows());
+  };
+  for (const char* genus : {"Clematis", "Rosa", "Hydrangea", "Acer"}) {
+    kr004p01::fillplts(vars, data, genus);
+    check(genus);
+  }
+  kr004p01::fillplts2(vars, data, vars.num("grindx"), areaRow("Clematis arch"));
+  check("area");
+  vars.set("costorsell", "S");
+  kr004p01::fillpltsSP(vars, data, vars.num("grindx"), areaRow("Shrub border"));
+  check("specimens");
+}
+
 TEST_F(DemoLists, AreasHavePlantsSpecimensAndPhotos) {
   double grindx = vars.num("grindx");
   double roses = areaRow("Rose bed");
