@@ -2,7 +2,11 @@
 // table the botanical list is sorted in.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "common/kr004p01/listgarden.h"
+#include "support/command.h"
 #include "common/kr004p01/plantlists.h"
 #include "xbase/strings.h"
 
@@ -11,6 +15,7 @@ namespace {
 using testsupport::ListGarden;
 using testsupport::pad;
 using S = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 class Lists : public ::testing::Test, public ListGarden {};
 
@@ -77,6 +82,36 @@ TEST_F(Lists, TheWorkTableHoldsTheListInItsOrderOutsideTheDataFolder) {
   EXPECT_EQ(std::string(xbase::trimRight(order.get("plname").str())), "Rosa gallica");
   EXPECT_EQ(order.get("recnum").num(), 3);
   EXPECT_EQ(std::string(xbase::trimRight(order.get("plixname").str())), pad("ROSA", 30) + "GALLICA");
+}
+
+// Other xBase readers see the work table's rows and its tag's order as the
+// list shows them: dbfread reads the records, Perl's XBase the keys.
+TEST_F(Lists, TheWorkTableIsReadByIndependentReaders) {
+  plant({{"genuscd", n(2)}, {"genus", t("Rosa")}, {"cultivar", t("Zéphirine Drouhin")}, {"colour", t("Cerise")}});
+  plant({{"genuscd", n(2)}, {"genus", t("Rosa")}, {"species", t("gallica")}, {"group", t("SHRUB")}});
+  plant({{"genuscd", n(2)}, {"genus", t("Rosa")}, {"cultivar", t("Albertine")}});
+  kr004p01::fillplts(vars, data, "Rosa");
+  const fs::path dbf = data.area("plorder").table().path();
+  testsupport::Ran py = testsupport::run(
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'): print(int(r['PLANTNO']), r['PLNAME'].rstrip() + "
+      "r['COLOUR'].rstrip() + r['PLGROUP'].rstrip())\" " +
+      testsupport::quote(dbf));
+  ASSERT_EQ(py.status, 0) << py.out;
+  // In the order they were taken (the plants' name order, species last).
+  EXPECT_EQ(py.out, "3 Rosa 'Albertine'\n1 Rosa 'Zéphirine Drouhin' (Cerise)\n2 Rosa gallica [SHRUB]\n");
+
+  fs::path script = g.root() / "keys.pl";
+  std::ofstream(script) << "use strict; use warnings; use XBase::Index;\n"
+                           "my $idx = XBase::Index->new($ARGV[0], 'tag' => 'DISPORDER', 'type' => 'C') or die;\n"
+                           "$idx->prepare_select;\n"
+                           "while (my ($key, $recno) = $idx->fetch) { print \"$recno\\n\"; }\n";
+  fs::path cdx = dbf;
+  cdx.replace_extension(".cdx");
+  testsupport::Ran pl = testsupport::run("/usr/bin/perl " + testsupport::quote(script) + " " + testsupport::quote(cdx));
+  ASSERT_EQ(pl.status, 0) << pl.out;
+  EXPECT_EQ(pl.out, "1\n3\n2\n");  // 'Albertine', gallica, 'Zéphirine Drouhin'
+  EXPECT_EQ(texts(), (S{"Rosa 'Albertine'", "Rosa gallica [SHRUB]", "Rosa 'Zéphirine Drouhin' (Cerise)"}));
 }
 
 TEST_F(Lists, CultivarsAndTradeDesignations) {
