@@ -100,12 +100,16 @@ void BM_Fillplts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlants);
 }
 
-void BM_RawRowScan(benchmark::State& state) {
+// The genus's rows in `name` order, `fields` of each read through the work
+// area as a plain scan reads them.
+void rawScan(benchmark::State& state, const std::vector<std::string>& names) {
   xbase::DataSession s;
   open(s);
   xbase::WorkArea& p = s.area("plants");
   p.setOrder("name");
-  const int genus = p.fieldIndex("genus"), fields = static_cast<int>(p.fields().size());
+  std::vector<int> fields;
+  for (const std::string& n : names) fields.push_back(p.fieldIndex(n));
+  const int genus = p.fieldIndex("genus");
   size_t rows = 0;
   for (auto _ : state) {
     size_t len = 0;
@@ -113,7 +117,7 @@ void BM_RawRowScan(benchmark::State& state) {
     rows = 0;
     p.seekKeyBytes("CLEMATIS");
     for (; !p.eof() && xbase::trimRight(p.get(genus).str()) == "Clematis"; p.skip()) {
-      for (int i = 0; i < fields; ++i) {
+      for (int i : fields) {
         xbase::Value v = p.get(i);
         len += v.str().size();
         sum += v.num() + v.boolean();
@@ -127,37 +131,16 @@ void BM_RawRowScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlants);
 }
 
+void BM_RawRowScan(benchmark::State& state) {
+  std::vector<std::string> all;
+  for (const xbase::FieldSpec& f : data::findLayout("plants")->fields) all.push_back(f.name);
+  rawScan(state, all);
+}
+
 void BM_RawNameScan(benchmark::State& state) {
-  xbase::DataSession s;
-  open(s);
-  xbase::WorkArea& p = s.area("plants");
-  p.setOrder("name");
-  const char* texts[] = {"genus", "species", "subspecies", "cultivar", "sspcode", "comname",
-                         "colour", "group", "oddname", "collector", "aas"};
-  const char* numbers[] = {"plantno", "genuscd", "speciescd", "divcd"};
-  const char* flags[] = {"agm", "pbr", "doublefl", "variegated", "male", "female", "fruit"};
-  std::vector<int> t, n, f;
-  for (const char* x : texts) t.push_back(p.fieldIndex(x));
-  for (const char* x : numbers) n.push_back(p.fieldIndex(x));
-  for (const char* x : flags) f.push_back(p.fieldIndex(x));
-  const int genus = p.fieldIndex("genus");
-  size_t rows = 0;
-  for (auto _ : state) {
-    size_t len = 0;
-    double sum = 0;
-    rows = 0;
-    p.seekKeyBytes("CLEMATIS");
-    for (; !p.eof() && xbase::trimRight(p.get(genus).str()) == "Clematis"; p.skip()) {
-      for (int i : t) len += p.get(i).str().size();
-      for (int i : n) sum += p.get(i).num();
-      for (int i : f) sum += p.get(i).boolean();
-      ++rows;
-    }
-    benchmark::DoNotOptimize(len);
-    benchmark::DoNotOptimize(sum);
-  }
-  if (rows != kPlants) state.SkipWithError("the scan does not see every plant");
-  state.SetItemsProcessed(state.iterations() * kPlants);
+  rawScan(state, {"genus", "species", "subspecies", "cultivar", "sspcode", "comname", "colour", "group", "oddname",
+                  "collector", "aas", "plantno", "genuscd", "speciescd", "divcd", "agm", "pbr", "doublefl",
+                  "variegated", "male", "female", "fruit"});
 }
 
 }  // namespace

@@ -17,19 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tables V6openfiles opens on the demo (and the two it closes again),
-// with the folder each comes from.
-const char* const kDataTables[] = {
-    "families", "plants",   "synonyms", "batches",  "specimen", "specstyl", "spechist", "origins",  "grconfig",
-    "phototyp", "gardener", "gnareas",  "gardens",  "picheads", "picdets",  "photogrs", "locatns",  "paths",
-    "gardpics", "plantpic", "WPheds",   "WPagDets", "WPdets",   "WPurls",   "WPfoldrs", "wsGApics", "wsPlpics",
-    "genstru",  "gendata",  "specdata", "conds",    "condclas", "prefs",    "plprefs",  "cultures", "careplan",
-    "cultdata", "conddata", "plantgrp", "artsourc", "articles", "artpindx", "artap1",   "artap2",   "artcats",
-    "artTOPS",  "catalogs", "ssptypes", "tasks",    "taskheds", "taskdats", "tasktodo", "taskbtch", "spevents",
-    "SPREVENS", "SPREES",   "revucds",  "revudivs", "Reviews",  "photoset", "labldata", "labelcds"};
-const char* const kProgramTables[] = {"parametr", "clipbord"};
-constexpr int kTables = std::size(kDataTables) + std::size(kProgramTables);
-
 const data::DemoFolders& demo() {
   static data::DemoFolders f = [] {
     fs::path r = fs::temp_directory_path() / ("kr619-bench-open-" + std::to_string(::getpid()));
@@ -39,11 +26,31 @@ const data::DemoFolders& demo() {
   return f;
 }
 
-void BM_V6openfiles(benchmark::State& state) {
-  session::Store vars;
+void prepare(session::Store& vars) {
   vars.set("fipath", demo().data.string() + "/");
   vars.set("progspath", demo().program.string());
   vars.set("logpots", false);
+}
+
+// The tables V6openfiles opens on the demo: those it leaves open and the
+// two it closes again once their lists are built.
+const std::vector<fs::path>& openedTables() {
+  static const std::vector<fs::path> tables = [] {
+    session::Store vars;
+    prepare(vars);
+    xbase::DataSession s;
+    v6common::V6openfiles(vars, s);
+    std::vector<fs::path> r;
+    for (const std::string& alias : s.aliases()) r.push_back(s.area(alias).table().path());
+    for (const char* closed : {"plantgrp", "phototyp"}) r.push_back(demo().data / (std::string(closed) + ".dbf"));
+    return r;
+  }();
+  return tables;
+}
+
+void BM_V6openfiles(benchmark::State& state) {
+  session::Store vars;
+  prepare(vars);
   xbase::DataSession s;
   s.setDeletedHidden(true);
   for (auto _ : state) {
@@ -51,18 +58,18 @@ void BM_V6openfiles(benchmark::State& state) {
     benchmark::DoNotOptimize(vars.array("gr").rows());
     s.closeAll();
   }
-  state.SetItemsProcessed(state.iterations() * kTables);
+  state.SetItemsProcessed(state.iterations() * openedTables().size());
 }
 
 void BM_EngineOpen(benchmark::State& state) {
   xbase::DataSession s;
   s.setDeletedHidden(true);
+  const std::vector<fs::path>& tables = openedTables();
   for (auto _ : state) {
-    for (const char* t : kDataTables) benchmark::DoNotOptimize(&s.use(demo().data, t));
-    for (const char* t : kProgramTables) benchmark::DoNotOptimize(&s.use(demo().program, t));
+    for (const fs::path& t : tables) benchmark::DoNotOptimize(&s.usePath(t));
     s.closeAll();
   }
-  state.SetItemsProcessed(state.iterations() * kTables);
+  state.SetItemsProcessed(state.iterations() * tables.size());
 }
 
 }  // namespace

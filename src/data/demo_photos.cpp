@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/demo_parts.h"
+#include "data/demo_values.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
 
@@ -13,11 +14,7 @@ namespace data::demo {
 
 namespace {
 
-using xbase::Value;
 
-Value txt(const std::string& s) { return Value::text(s); }
-Value num(double n) { return Value::number(n); }
-Value yes(bool b) { return Value::logical(b); }
 
 std::string numbered(const char* pattern, int n) {
   char buf[32];

@@ -5,17 +5,14 @@
 #include <vector>
 
 #include "data/demo_parts.h"
+#include "data/demo_values.h"
 #include "xbase/datasession.h"
 
 namespace data::demo {
 
 namespace {
 
-using xbase::Value;
 
-Value txt(const std::string& s) { return Value::text(s); }
-Value num(double n) { return Value::number(n); }
-Value yes(bool b) { return Value::logical(b); }
 
 void addGardeners(xbase::DataSession& s) {
   struct Gardener {

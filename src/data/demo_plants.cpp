@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/demo_parts.h"
+#include "data/demo_values.h"
 #include "data/layouts.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
@@ -19,9 +20,6 @@ namespace {
 
 using xbase::Value;
 
-Value txt(const std::string& s) { return Value::text(s); }
-Value num(double n) { return Value::number(n); }
-Value yes(bool b) { return Value::logical(b); }
 
 // Cultivars of one species (or none) of a genus, filed under one division
 // (or none); each "name|colour".
