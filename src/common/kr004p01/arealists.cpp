@@ -8,7 +8,6 @@
 #include "common/kr004p01/plantnames.h"
 #include "common/kr004p01/plantnamer.h"
 #include "common/kr004p01/plorder.h"
-#include "data/place.h"
 #include "session/store.h"
 #include "ui/prompter.h"
 #include "xbase/datasession.h"
@@ -66,7 +65,6 @@ std::string padded(std::string_view bytes, size_t width) {
   return s;
 }
 
-std::string_view cut(std::string_view bytes, size_t width) { return bytes.substr(0, std::min(bytes.size(), width)); }
 
 size_t widthOf(const xbase::WorkArea& wa, const char* field) {
   return wa.table().field(wa.table().fieldIndex(field)).width;
@@ -75,9 +73,7 @@ size_t widthOf(const xbase::WorkArea& wa, const char* field) {
 // Leaves the last plant named in session variables, as naming it does.
 void leaveLastPlant(session::Store& vars, xbase::WorkArea& plants, uint32_t recno, const std::string& abrcollect) {
   if (!recno) return;
-  data::KeepPlace keep(plants);
-  plants.go(recno);
-  copyNameFields(vars, plants);
+  leavePlant(vars, plants, recno, false);
   vars.set("abrcollect", abrcollect);
 }
 

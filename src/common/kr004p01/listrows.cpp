@@ -4,6 +4,9 @@
 #include <cstring>
 
 
+#include "common/kr004p01/plantnames.h"
+#include "data/place.h"
+#include "session/fieldvars.h"
 #include "session/store.h"
 #include "xbase/codepage.h"
 #include "xbase/datasession.h"
@@ -122,6 +125,16 @@ std::string photoMark(xbase::DataSession& data, double plantno) {
     if (!pics.deleted()) return "(Has Photos)";
   }
   return {};
+}
+
+void leavePlant(session::Store& vars, xbase::WorkArea& plants, uint32_t recno, bool everyField) {
+  if (!recno) return;
+  data::KeepPlace keep(plants);
+  plants.go(recno);
+  if (everyField)
+    session::scatter(vars, plants);
+  else
+    copyNameFields(vars, plants);
 }
 
 session::Value valueOf(const session::Store& vars, const char* name) {

@@ -2,6 +2,8 @@
 // them, and the marks they write after a plant's name.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@ namespace session { class Store; }
 namespace xbase {
 class Codepage;
 class DataSession;
+class WorkArea;
 }  // namespace xbase
 
 namespace kr004p01 {
@@ -66,6 +69,14 @@ void appendMark(std::string& out, std::string_view field, char open, char close)
 
 // "(Has Photos)" when `plantpic` holds a row of the plant, else empty.
 std::string photoMark(xbase::DataSession& data, double plantno);
+
+// Leaves the fields of plant record `recno` in session variables, as naming
+// the plant does (every field with `everyField`), and `plants` where it
+// stood. Nothing for 0.
+void leavePlant(session::Store& vars, xbase::WorkArea& plants, uint32_t recno, bool everyField);
+
+// The first `width` bytes at most.
+inline std::string_view cut(std::string_view bytes, size_t width) { return bytes.substr(0, std::min(bytes.size(), width)); }
 
 // The value of session variable `name` (false when it is missing).
 session::Value valueOf(const session::Store& vars, const char* name);

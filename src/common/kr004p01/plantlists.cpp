@@ -6,8 +6,6 @@
 #include "common/kr004p01/plantnamer.h"
 #include "common/kr004p01/plorder.h"
 #include "data/classification.h"
-#include "data/place.h"
-#include "session/fieldvars.h"
 #include "session/store.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
@@ -28,15 +26,6 @@ void setHasdivs(session::Store& vars, xbase::DataSession& data, bool any, double
   vars.set("hasdivs", any && data::genusHasHierarchy(data, genuscd));
 }
 
-// Leaves the fields of record `recno` of `plants` in session variables,
-// and the table where it stood.
-void scatterPlant(session::Store& vars, xbase::WorkArea& plants, uint32_t recno) {
-  data::KeepPlace keep(plants);
-  plants.go(recno);
-  session::scatter(vars, plants);
-}
-
-std::string_view cut(std::string_view bytes, size_t width) { return bytes.substr(0, std::min(bytes.size(), width)); }
 
 }  // namespace
 
@@ -116,7 +105,7 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
   }
   indexPlorder(order, kDispOrder);
   if (last) {
-    scatterPlant(vars, plants, last);
+    leavePlant(vars, plants, last, true);
     vars.set("abrcollect", cp.toUtf8(lastCollect));
   }
   setHasdivs(vars, data, last != 0, lastGenus);
@@ -129,6 +118,7 @@ void fillpltsCult(session::Store& vars, xbase::DataSession& data, double genuscd
   PlantNamer namer(data, kOwnTables, NameSettings::from(vars, cp));
   std::vector<PltRow> list;
   std::string name;
+  uint32_t last = 0;
   plants.setOrder("gcxcult");
   plants.seekKeyBytes(genusKey(genuscd));
   for (; !plants.eof() && plants.get("genuscd").num() == genuscd; plants.skip()) {
@@ -145,7 +135,9 @@ void fillpltsCult(session::Store& vars, xbase::DataSession& data, double genuscd
     text += markOf(p.text(P::Colour), '(', ')');
     text += markOf(p.text(P::Group), '[', ']');
     list.push_back({cp.toUtf8(text) + " " + photoMark(data, p.number(P::Plantno)), p.number(P::Plantno), 0});
+    last = plants.recno();
   }
+  leavePlant(vars, plants, last, false);
   std::stable_sort(list.begin(), list.end(), [](const PltRow& a, const PltRow& b) { return a.text < b.text; });
   storePlts(vars, list, 0);
   setHasdivs(vars, data, !list.empty(), genuscd);

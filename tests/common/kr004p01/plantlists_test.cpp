@@ -73,6 +73,14 @@ TEST_F(Lists, TheWorkTableHoldsTheListInItsOrderOutsideTheDataFolder) {
   xbase::WorkArea& order = data.area("plorder");
   EXPECT_EQ(order.order(), "DISPORDER");
   EXPECT_NE(order.table().path().parent_path(), g.dataDir());
+  // A second program on the same garden makes its own.
+  {
+    xbase::DataSession other;
+    for (const char* t : {"plants", "gendata", "specdata", "ssptypes", "genstru"}) other.use(g.dataDir(), t);
+    session::Store otherVars = vars;
+    kr004p01::fillplts(otherVars, other, "Rosa");
+    EXPECT_NE(other.area("plorder").table().path(), order.table().path());
+  }
   std::vector<double> nos;
   for (order.goTop(); !order.eof(); order.skip()) nos.push_back(order.get("plantno").num());
   EXPECT_EQ(nos, (std::vector<double>{3, 2, 1}));
@@ -123,6 +131,7 @@ TEST_F(Lists, CultivarsAndTradeDesignations) {
          {"cultivar", t("Heritage")}});
   plant({{"genuscd", n(1)}, {"genus", t("Clematis")}, {"cultivar", t("Other genus")}});
   kr004p01::fillpltsCult(vars, data, 2);
+  EXPECT_EQ(std::string(xbase::trimRight(vars.text("cultivar"))), "Heritage");  // the last one named
   EXPECT_EQ(texts(), (S{pad("AUSblush", 30) + " (Trade)   Rosa AUSblush (Heritage) ",
                         pad("Albertine", 40) + " Rosa 'Albertine' (Pink) [CLIMBER] (Has Photos)"}));
   EXPECT_FALSE(vars.logical("hasdivs"));
