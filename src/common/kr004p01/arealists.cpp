@@ -7,7 +7,7 @@
 #include "common/kr004p01/numbers.h"
 #include "common/kr004p01/plantnames.h"
 #include "common/kr004p01/plantnamer.h"
-#include "common/kr004p01/plorder.h"
+#include "common/kr004p01/plorderbuild.h"
 #include "session/store.h"
 #include "ui/prompter.h"
 #include "xbase/datasession.h"
@@ -83,17 +83,16 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
   storePlts(vars, {}, 0);
   std::optional<Place> at = chosen(vars, grindx, areaindx);
   if (!at) return;
-  xbase::WorkArea& plants = data.area("plants");
-  const xbase::Codepage& cp = plants.table().codepage();
-  PlantNamer namer(data, kOwnTables, NameSettings::from(vars, cp));
-  xbase::WorkArea& order = makePlorder(data, plorderAreaFields(), kDispOrder, false);
-  RowWriter row(order.table());
+  PlorderBuild b(vars, data, plorderAreaFields(), kDispOrder);
+  xbase::WorkArea& plants = b.plants;
+  const xbase::Codepage& cp = b.cp;
+  PlantNamer& namer = b.namer;
+  RowWriter& row = b.row;
   const int oName = row.field("plname"), oNo = row.field("plantno"), oIx = row.field("plixname"),
             oColl = row.field("abrcollect"), oGroup = row.field("plgroup"), oPic = row.field("havepic"),
             oColour = row.field("colour");
-  const size_t wName = widthOf(order, "plname"), wIx = widthOf(order, "plixname"),
-               wColl = widthOf(order, "abrcollect"), wGroup = widthOf(order, "plgroup"),
-               wPic = widthOf(order, "havepic"), wColour = widthOf(order, "colour");
+  const size_t wName = row.width(oName), wIx = row.width(oIx), wColl = row.width(oColl), wGroup = row.width(oGroup),
+               wPic = row.width(oPic), wColour = row.width(oColour);
   ListRows rows;
   std::string plname, plixname, lastCollect;
   uint32_t last = 0;
@@ -120,7 +119,7 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
     last = plants.recno();
     lastCollect = cp.toUtf8(namer.abrcollect());
   });
-  indexPlorder(order, kDispOrder);
+  b.finish();
   leaveLastPlant(vars, plants, last, lastCollect);
   rows.store(vars, cp, 0);
   vars.set("hasdivs", false);
@@ -131,23 +130,22 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
   storePlts(vars, {}, initno);
   std::optional<Place> at = chosen(vars, grindx, areaindx);
   if (!at) return;
-  xbase::WorkArea& plants = data.area("plants");
+  PlorderBuild b(vars, data, plorderSpecimenFields(), kDispOrderSpecimens);
+  xbase::WorkArea& plants = b.plants;
   xbase::WorkArea& specimen = data.area("specimen");
   xbase::WorkArea& batches = data.area("batches");
-  const xbase::Codepage& cp = plants.table().codepage();
+  const xbase::Codepage& cp = b.cp;
   const xbase::Codepage& scp = specimen.table().codepage();
-  PlantNamer namer(data, kOwnTables, NameSettings::from(vars, cp));
-  xbase::WorkArea& order = makePlorder(data, plorderSpecimenFields(), kDispOrderSpecimens, false);
-  RowWriter row(order.table());
+  PlantNamer& namer = b.namer;
+  RowWriter& row = b.row;
   const int oName = row.field("plname"), oNo = row.field("plantno"), oIx = row.field("plixname"),
             oColl = row.field("abrcollect"), oRec = row.field("sprecnum"), oColour = row.field("colour"),
             oType = row.field("rectype"), oSpelt = row.field("spelt"), oGard = row.field("gardref"),
             oBatch = row.field("batchref"), oDesc = row.field("specimende"), oQty = row.field("smnsqty"),
             oValue = row.field("cvalue");
-  const size_t wIx = widthOf(order, "plixname"), wColl = widthOf(order, "abrcollect"),
-               wColour = widthOf(order, "colour"), wSpelt = widthOf(order, "spelt"), wGard = widthOf(order, "gardref"),
-               wBatch = widthOf(order, "batchref"), wDesc = widthOf(order, "specimende"),
-               wValue = widthOf(order, "cvalue");
+  const size_t wIx = row.width(oIx), wColl = row.width(oColl), wColour = row.width(oColour),
+               wSpelt = row.width(oSpelt), wGard = row.width(oGard), wBatch = row.width(oBatch),
+               wDesc = row.width(oDesc), wValue = row.width(oValue);
   const bool cost = valueOf(vars, "costorsell") == session::Value("C");
 
   const double headingMark = initno.num();
@@ -238,7 +236,7 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
       rows.text("   No specimens defined");
     }
   });
-  indexPlorder(order, kDispOrderSpecimens);
+  b.finish();
   leaveLastPlant(vars, plants, last, lastCollect);
   vars.set("npubvar1", total);
   vars.set("npubvar2", entries);

@@ -4,7 +4,7 @@
 
 #include "common/kr004p01/listrows.h"
 #include "common/kr004p01/plantnamer.h"
-#include "common/kr004p01/plorder.h"
+#include "common/kr004p01/plorderbuild.h"
 #include "data/classification.h"
 #include "session/store.h"
 #include "xbase/datasession.h"
@@ -30,21 +30,20 @@ void setHasdivs(session::Store& vars, xbase::DataSession& data, bool any, double
 }  // namespace
 
 void fillplts(session::Store& vars, xbase::DataSession& data, const std::string& genus) {
-  xbase::WorkArea& plants = data.area("plants");
+  PlorderBuild b(vars, data, plorderListFields(), kDispOrder);
+  xbase::WorkArea& plants = b.plants;
   const xbase::Table& pt = plants.table();
-  const xbase::Codepage& cp = pt.codepage();
-  PlantNamer namer(data, kOwnTables, NameSettings::from(vars, cp));
-  xbase::WorkArea& order = makePlorder(data, plorderListFields(), kDispOrder, false);
-  RowWriter row(order.table());
+  const xbase::Codepage& cp = b.cp;
+  PlantNamer& namer = b.namer;
+  RowWriter& row = b.row;
   const int oName = row.field("plname"), oNo = row.field("plantno"), oIx = row.field("plixname"),
             oColl = row.field("abrcollect"), oGroup = row.field("plgroup"), oColour = row.field("colour"),
             oRec = row.field("recnum");
   row.logical(row.field("lhaslpics"), false).logical(row.field("lhaswpics"), false);
   for (const char* zero : {"qty", "calcedcost", "calcedsell", "calcedsmns"}) row.number(row.field(zero), 0);
   row.keep();
-  const auto& of = order.table().fields();
-  const size_t wName = of[oName].width, wIx = of[oIx].width, wColl = of[oColl].width, wGroup = of[oGroup].width,
-               wColour = of[oColour].width;
+  const size_t wName = row.width(oName), wIx = row.width(oIx), wColl = row.width(oColl), wGroup = row.width(oGroup),
+               wColour = row.width(oColour);
 
   const std::string wanted = cp.upperBytes(cp.fromUtf8(xbase::trimLeft(genus)));
   auto sameGenus = [&](std::string_view g) {
@@ -103,7 +102,7 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
     lastGenus = p.number(P::Genuscd);
     lastCollect.assign(collect);
   }
-  indexPlorder(order, kDispOrder);
+  b.finish();
   if (last) {
     leavePlant(vars, plants, last, true);
     vars.set("abrcollect", cp.toUtf8(lastCollect));

@@ -98,6 +98,8 @@ int RowWriter::field(std::string_view name) const {
   return f;
 }
 
+size_t RowWriter::width(int field) const { return table_.field(field).width; }
+
 RowWriter& RowWriter::text(int field, std::string_view bytes) {
   const xbase::FieldDef& f = table_.field(field);
   bytes = bytes.substr(0, std::min<size_t>(bytes.size(), f.width));

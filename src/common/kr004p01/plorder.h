@@ -50,6 +50,7 @@ class RowWriter {
  public:
   explicit RowWriter(xbase::Table& table);
   int field(std::string_view name) const;
+  size_t width(int field) const;
   RowWriter& text(int field, std::string_view bytes);
   RowWriter& utf8(int field, std::string_view text);  // memo and text fields alike
   RowWriter& number(int field, double v);
