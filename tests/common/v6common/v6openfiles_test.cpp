@@ -240,9 +240,12 @@ TEST_F(OnGarden, FieldAndTagDetections) {
     for (const char* ext : {".dbf", ".cdx", ".fpt"}) fs::remove(g.dataDir() / (std::string("picheads") + ext));
     s.createTable(g.dataDir() / "picheads.dbf", {{"picno", 'N', 8}, {"strpic", 'M', 4}, {"picfname", 'C', 60}});
   }
+  // A plants table that can only be read (here opened so beforehand).
+  data.use(g.dataDir(), "plants", "", {false, true});
   open();
   EXPECT_TRUE(vars.logical("hassspindx"));
   EXPECT_FALSE(vars.logical("fieldpic"));
+  EXPECT_TRUE(vars.logical("hvreadonly"));
 }
 
 TEST_F(OnGarden, AMissingTableReachesTheErrorTrapWithItsName) {
