@@ -84,6 +84,8 @@ Array& Store::dimension(std::string_view name, size_t rows, size_t cols) {
   return a;
 }
 
+void Store::setArray(std::string_view name, Array a) { put(name) = std::move(a); }
+
 Array& Store::array(std::string_view name) {
   return const_cast<Array&>(static_cast<const Store&>(*this).array(name));
 }

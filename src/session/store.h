@@ -54,6 +54,8 @@ class Store {
   // Reshapes an existing array, keeping its elements in row-major order;
   // creates the array when the name is missing or holds a plain value.
   Array& dimension(std::string_view name, size_t rows, size_t cols = 0);
+  // Creates or replaces the variable with a copy of an array.
+  void setArray(std::string_view name, Array a);
   Array& array(std::string_view name);
   const Array& array(std::string_view name) const;
 

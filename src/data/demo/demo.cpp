@@ -35,6 +35,9 @@ DemoFolders makeDemo(const fs::path& dir) {
   demo::fillProgramFolder(s);
   demo::fillClassification(s);
   demo::fillGarden(s);
+  demo::fillPlants(s);
+  demo::fillPlacings(s);
+  demo::fillPhotos(s);
   return f;
 }
 

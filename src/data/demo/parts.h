@@ -23,4 +23,14 @@ void fillClassification(xbase::DataSession& s);
 // sources, plant types, subspecies and photo types.
 void fillGarden(xbase::DataSession& s);
 
+// Garden database: the plant collection over the demo genera.
+void fillPlants(xbase::DataSession& s);
+
+// Garden database: more gardeners and areas, the plants placed in them with
+// their specimens, suppliers, culture codes and origins.
+void fillPlacings(xbase::DataSession& s);
+
+// Garden database: photo folders, sets, photos of plants and of areas.
+void fillPhotos(xbase::DataSession& s);
+
 }  // namespace data::demo

@@ -97,6 +97,13 @@ void addProgramLayouts(std::vector<TableLayout>& out) {
 
   out.push_back(table("parametr", P, {C("sysissue", 4), C("userfont", 40)}, {}));
 
+  // Remembered layouts of the read-only table views, per user: place, size
+  // and the columns as "field:width" in the order shown, separated by ";".
+  out.push_back(table("viewprefs", P,
+                      {N("usercd", 10), C("prefname", 10), N("t", 6), N("l", 6), N("w", 6), N("h", 6),
+                       C("columns", 254)},
+                      {tag("UCDxPNM", "Str( usercd, 10 ) + Upper( prefname )")}));
+
   // The clipboard of article links lives in the folder the program starts in.
   out.push_back(table("clipbord", P, {N("artno", 4), N("docrecno", 5)},
                  {tag("anoxdrec", "Str( artno, 10 ) + Str( docrecno, 10 )")}));
