@@ -21,6 +21,7 @@ enum ErrorCode : int {
   kNotOrdered = 26,
   kNumericOverflow = 39,
   kMemoInvalid = 41,
+  kOutOfMemory = 43,
   kFunctionUnknown = 1999,
   kFileLocked = 108,     // file is in use by another (lock refused)
   kRecordLocked = 109,   // record is in use by another (lock refused)
@@ -33,6 +34,7 @@ enum ErrorCode : int {
   kAccessDenied = 1705,
   kCdxNotFound = 1707,
   kUniqueViolated = 1884,
+  kStringTooLong = 1903,  // an expression's text or work past its bound
   kNotSupported = 1943,
 };
 
