@@ -444,6 +444,17 @@ bool entryBefore(Tree& tree, Cursor& c, const uint8_t* key, uint32_t recno) {
   return tree.last(c);
 }
 
+// Whether the entry at `c` lies beyond `from` (its key padded with `pad`)
+// in that direction.
+bool beyond(Tree& tree, const Cursor& c, const IndexPosition& from, uint8_t pad, bool forward) {
+  const uint8_t* key = tree.key(c);
+  const size_t kl = static_cast<size_t>(tree.keyLength()), n = std::min(kl, from.key.size());
+  int cmp = n ? std::memcmp(key, from.key.data(), n) : 0;
+  for (size_t i = n; cmp == 0 && i < kl; ++i) cmp = int(key[i]) - int(pad);
+  if (cmp == 0) cmp = tree.recno(c) < from.recno ? -1 : (tree.recno(c) > from.recno ? 1 : 0);
+  return forward ? cmp > 0 : cmp < 0;
+}
+
 }  // namespace
 
 bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
@@ -463,6 +474,10 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
       const auto* kp = reinterpret_cast<const uint8_t*>(k.data());
       ok = storageForward ? entryAfter(tree, c, kp, pos.recno) : entryBefore(tree, c, kp, pos.recno);
     }
+    // A step that does not get past where it started would have a scan
+    // go round for ever: the tree's keys are out of order.
+    if (ok && !beyond(tree, c, pos, t.pad, storageForward))
+      corrupt("tag " + t.info.name + ": its keys go backwards after record " + std::to_string(pos.recno));
     pos = position(t, tree, c, ok);
     return pos.valid;
   });
