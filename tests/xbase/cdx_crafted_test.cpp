@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted.h"
 #include "support/command.h"
 #include "testutil.h"
 #include "xbase/cdx.h"
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint8_t* bytes(std::string& s) { return reinterpret_cast<uint8_t*>(s.data()); }
+using crafted::bytes;
 
 // A table t.dbf with a character field NAME and `rows` records, and an
 // index t.cdx with the tag NM on it.
@@ -40,28 +41,8 @@ void makeTable(const fs::path& dir, int rows) {
   ix->createTag("NM", "NAME", "", {});
 }
 
-// The offset of the header of the tag named `tag` (a one-page directory).
-uint32_t tagHeader(const std::string& file, const std::string& tag) {
-  const auto* d = reinterpret_cast<const uint8_t*>(file.data());
-  Node dir;
-  decodeNode(d + getLe32(d), getLe32(d), 10, ' ', dir);
-  for (int i = 0; i < dir.count(); ++i)
-    if (std::string(reinterpret_cast<const char*>(dir.key(i)), tag.size()) == tag) return dir.recnos[size_t(i)];
-  ADD_FAILURE() << "no tag " << tag;
-  return 0;
-}
-
-// Rewrites the tag's key and FOR expressions in the file, as another
-// program (or someone) could have stored them.
 void setExpressions(const fs::path& cdx, const std::string& key, const std::string& forClause) {
-  std::string f = testutil::readFile(cdx);
-  uint32_t h = tagHeader(f, "NM");
-  TagHeader th = parseTagHeader(bytes(f) + h);
-  th.keyExpr = key;
-  th.forExpr = forClause;
-  th.options = static_cast<uint8_t>(forClause.empty() ? th.options & ~kOptFor : th.options | kOptFor);
-  encodeTagHeader(th, bytes(f) + h);
-  testutil::writeFile(cdx, f);
+  crafted::setExpressions(cdx, "NM", key, forClause);
 }
 
 std::string xbaseTool(const std::string& args) { return std::string(XBASE_TOOL) + " " + args; }
@@ -195,7 +176,7 @@ void setTree(const fs::path& cdx, const std::function<std::vector<Node>(uint32_t
   std::vector<Node> nodes = pages(base);
   f.resize(f.size() + nodes.size() * kPageSize, '\0');
   for (const Node& n : nodes) encodeNode(n, ' ', bytes(f) + n.offset);
-  putLe32(bytes(f) + tagHeader(f, "NM"), base);
+  putLe32(bytes(f) + crafted::tagHeader(f, "NM"), base);
   testutil::writeFile(cdx, f);
 }
 
@@ -211,27 +192,6 @@ std::string key10(const std::string& s) {
   std::string k = s;
   k.resize(10, ' ');
   return k;
-}
-
-// `levels` interior pages of `fanout` entries, each entry pointing at the
-// next page, then one leaf with `keys` (record numbers 1, 2, ...): no loop,
-// but fanout^levels paths down to that leaf.
-std::vector<Node> sharedChain(uint32_t base, int levels, int fanout, const std::vector<std::string>& keys) {
-  std::vector<Node> nodes;
-  std::string high = key10(keys.empty() ? "" : keys.back());
-  for (int i = 0; i < levels; ++i) {
-    Node n = page(base + uint32_t(i) * kPageSize, i == 0 ? kAttrRoot : 0);
-    for (int e = 0; e < fanout; ++e)
-      n.insert(e, reinterpret_cast<const uint8_t*>(high.data()), uint32_t(keys.size()), n.offset + kPageSize);
-    nodes.push_back(n);
-  }
-  Node leaf = page(base + uint32_t(levels) * kPageSize, kAttrLeaf);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    std::string k = key10(keys[i]);
-    leaf.insert(int(i), reinterpret_cast<const uint8_t*>(k.data()), uint32_t(i + 1));
-  }
-  nodes.push_back(leaf);
-  return nodes;
 }
 
 // Error 114 from `f`, with what it says; fails the test otherwise.
@@ -256,7 +216,7 @@ TEST(CdxCrafted, SharedInteriorPagesStopEveryWalkWithError114) {
   TempDir dir;
   makeTable(dir.path(), 1);
   ASSERT_EQ(interiorCapacity(10), 27);
-  setTree(dir / "t.cdx", [](uint32_t base) { return sharedChain(base, 60, 27, {"row0"}); });
+  crafted::stackSharedPages(dir / "t.cdx", 60);
 
   auto t = Table::open(dir / "t.dbf");
   auto ix = StructuralIndex::open(dir / "t.cdx", *t);
@@ -267,9 +227,10 @@ TEST(CdxCrafted, SharedInteriorPagesStopEveryWalkWithError114) {
   ASSERT_TRUE(q.valid);
   corruptError([&] { ix->movePrev(0, q); });
   corruptError([&] { ix->keyCount(0); });
-  // A seek lands on the one key; a seek past it runs out at once.
+  // A seek lands on the one key; a seek past it, which moves on to the
+  // next leaf, stops there.
   EXPECT_EQ(ix->seek(0, "row0").recno, 1u);
-  EXPECT_FALSE(ix->seek(0, "zzz").valid);
+  corruptError([&] { ix->seek(0, "zzz"); });
   std::vector<std::string> report;
   EXPECT_FALSE(ix->check(report));
   std::string all;
@@ -303,8 +264,8 @@ TEST(CdxCrafted, SharedInteriorPagesStopEveryWalkWithError114) {
 TEST(CdxCrafted, WalksRefusePagesWithoutKeysSharedAndKeysGoingBackwards) {
   {
     TempDir dir;
-    makeTable(dir.path(), 1);
-    setTree(dir / "t.cdx", [](uint32_t base) { return sharedChain(base, 60, 27, {}); });
+    makeTable(dir.path(), 0);
+    crafted::stackSharedPages(dir / "t.cdx", 60);
     auto t = Table::open(dir / "t.dbf");
     auto ix = StructuralIndex::open(dir / "t.cdx", *t);
     EXPECT_NE(corruptError([&] { ix->first(0); }).find("reached twice"), std::string::npos);
