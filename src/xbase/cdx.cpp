@@ -444,14 +444,10 @@ bool entryBefore(Tree& tree, Cursor& c, const uint8_t* key, uint32_t recno) {
   return tree.last(c);
 }
 
-// Whether the entry at `c` lies beyond `from` (its key padded with `pad`)
-// in that direction.
-bool beyond(Tree& tree, const Cursor& c, const IndexPosition& from, uint8_t pad, bool forward) {
-  const uint8_t* key = tree.key(c);
-  const size_t kl = static_cast<size_t>(tree.keyLength()), n = std::min(kl, from.key.size());
-  int cmp = n ? std::memcmp(key, from.key.data(), n) : 0;
-  for (size_t i = n; cmp == 0 && i < kl; ++i) cmp = int(key[i]) - int(pad);
-  if (cmp == 0) cmp = tree.recno(c) < from.recno ? -1 : (tree.recno(c) > from.recno ? 1 : 0);
+// Whether the entry at `c` lies beyond (key, recno) in that direction.
+bool beyond(Tree& tree, const Cursor& c, const uint8_t* key, uint32_t recno, bool forward) {
+  int cmp = std::memcmp(tree.key(c), key, static_cast<size_t>(tree.keyLength()));
+  if (cmp == 0) cmp = tree.recno(c) < recno ? -1 : (tree.recno(c) > recno ? 1 : 0);
   return forward ? cmp > 0 : cmp < 0;
 }
 
@@ -466,6 +462,7 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
     Cursor c;
     bool ok;
     if (t.hintGeneration == store.generation() && t.hintRecno == pos.recno && t.hintKey == pos.key) {
+      // The cursor's own move makes sure it gets past where it was.
       c = t.hint;
       ok = storageForward ? tree.next(c) : tree.prev(c);
     } else {
@@ -473,11 +470,11 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
       k.resize(static_cast<size_t>(t.info.keyLength), static_cast<char>(t.pad));
       const auto* kp = reinterpret_cast<const uint8_t*>(k.data());
       ok = storageForward ? entryAfter(tree, c, kp, pos.recno) : entryBefore(tree, c, kp, pos.recno);
+      // A step that does not get past where it started would have a scan
+      // go round for ever: the tree's keys are out of order.
+      if (ok && !beyond(tree, c, kp, pos.recno, storageForward))
+        corrupt("tag " + t.info.name + ": its keys go backwards after record " + std::to_string(pos.recno));
     }
-    // A step that does not get past where it started would have a scan
-    // go round for ever: the tree's keys are out of order.
-    if (ok && !beyond(tree, c, pos, t.pad, storageForward))
-      corrupt("tag " + t.info.name + ": its keys go backwards after record " + std::to_string(pos.recno));
     pos = position(t, tree, c, ok);
     return pos.valid;
   });
