@@ -205,6 +205,7 @@ class AddNode : public Node {
         while (t > start && out[t - 1] == ' ') --t;
         out.resize(t);
         if (!kids[i]->appendText(c, out, "-")) return false;
+        makeRoom(c, out, end - t, "-");
         out.append(end - t, ' ');
       }
     }

@@ -730,6 +730,7 @@ TEST(Expr, BoundsOnTextWorkAndNesting) {
       "STRTRAN(SPACE(9000), ' ', 'ab')",
       "STR(1, 200) + SPACE(" + std::to_string(Expression::kMaxText - 100) + ")",
       "SPACE(" + big + ") + DTOC(born)",
+      "SPACE(10000) - SPACE(10000)",
       manyLefts,
   };
   for (const std::string& text : tooLong) {
