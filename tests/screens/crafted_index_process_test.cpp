@@ -35,3 +35,19 @@ TEST(CraftedIndexProcess, SharedInteriorPagesEndInTheErrorTrapWithError114) {
   EXPECT_EQ(log.get("errnum").num(), 114);
   EXPECT_NE(log.get("ermesage").str().find("index file is corrupt"), std::string::npos) << log.get("ermesage").str();
 }
+
+// A tag of gendata.cdx whose expression is STRTRAN(SPACE(16000000), ...):
+// kr619 grew to 4 GB before its error trap. The tag is now unusable at
+// once and the program stays small.
+TEST(CraftedIndexProcess, AnExpressionPastTheBoundCostsNoMemory) {
+  testutil::TempDir dir;
+  auto made = testsupport::run(std::string(KR619_BIN) + " --make-demo " + testsupport::quote(dir.path()));
+  ASSERT_EQ(made.status, 0) << made.out;
+  crafted::setExpressions(dir / "data/gendata.cdx", "GENUS", "STRTRAN(SPACE(16000000),' ',SPACE(16000000))", "");
+  std::ofstream(dir / "script.txt") << "";
+
+  auto r = testsupport::run("ulimit -v 3000000; QT_QPA_PLATFORM=offscreen " + std::string(KR619_BIN) + " --data " +
+                            testsupport::quote(dir / "data") + " --program " + testsupport::quote(dir / "program") +
+                            " --script " + testsupport::quote(dir / "script.txt"));
+  EXPECT_EQ(r.status, 0) << r.out;
+}
