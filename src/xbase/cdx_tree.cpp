@@ -69,6 +69,16 @@ class Entered {
   std::unordered_set<uint32_t> more_;
 };
 
+void enter(const PageStore& s, Entered& entered, uint32_t page) {
+  if (!entered.add(page)) s.corrupt(pageName(page) + " is reached twice in a walk of the tree");
+}
+
+// A move that lands on an entry not beyond the one it went past.
+[[noreturn]] void wentBackwards(const PageStore& s, uint32_t page, int i, uint32_t recno) {
+  s.corrupt(pageName(page) + ": the keys go backwards at its entry " + std::to_string(i + 1) + " (record " +
+            std::to_string(recno) + "), or the page is reached twice");
+}
+
 }  // namespace
 
 void Tree::push(Cursor& c, uint32_t page, int index) {
@@ -96,12 +106,11 @@ bool Tree::settleForward(Cursor& c, Passed passed) {
     if (i < n.count()) {
       if (n.leaf()) {
         if (passed.key && compareEntry(n.key(i), n.recnos[i], passed.key, passed.recno, kl_) <= 0)
-          s_.corrupt(pageName(off) + ": the keys go backwards at its entry " + std::to_string(i + 1) + " (record " +
-                     std::to_string(n.recnos[i]) + "), or the page is reached twice");
+          wentBackwards(s_, off, i, n.recnos[i]);
         return true;
       }
       uint32_t child = n.children[i];
-      if (!entered.add(child)) s_.corrupt(pageName(child) + " is reached twice in a walk of the tree");
+      enter(s_, entered, child);
       push(c, child, 0);
       continue;
     }
@@ -121,12 +130,11 @@ bool Tree::settleBackward(Cursor& c, Passed passed) {
     if (i >= 0) {
       if (n.leaf()) {
         if (passed.key && compareEntry(n.key(i), n.recnos[i], passed.key, passed.recno, kl_) >= 0)
-          s_.corrupt(pageName(off) + ": the keys go backwards at its entry " + std::to_string(i + 1) + " (record " +
-                     std::to_string(n.recnos[i]) + "), or the page is reached twice");
+          wentBackwards(s_, off, i, n.recnos[i]);
         return true;
       }
       uint32_t child = n.children[i];
-      if (!entered.add(child)) s_.corrupt(pageName(child) + " is reached twice in a walk of the tree");
+      enter(s_, entered, child);
       push(c, child, INT_MAX);
       continue;
     }
