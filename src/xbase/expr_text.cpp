@@ -12,15 +12,10 @@ namespace {
 
 // A value shown as text (PADL() of a number and the like).
 void appendAsText(const ExprContext& c, std::string& out, const Value& v, const char* what) {
-  switch (v.type()) {
-    case Type::Text:
-    case Type::Binary: appendBytes(c, out, v.str(), what); return;
-    default: break;
-  }
   size_t from = out.size();
   switch (v.type()) {
     case Type::Text:
-    case Type::Binary: break;
+    case Type::Binary: appendBytes(c, out, v.str(), what); return;
     case Type::Number: appendNumberText(out, v.num()); break;
     case Type::Logical: out += v.boolean() ? ".T." : ".F."; break;
     case Type::Date: appendDtoc(out, v.julian()); break;
