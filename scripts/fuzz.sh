@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/*_fuzz.cpp) into build-fuzz/ and runs
 # each for SECONDS (default 20), starting from seeds cut from the fixture
-# tables. Exits non-zero when any target finds a crash; the input that
-# crashed it is kept in build-fuzz/artifacts/TARGET/.
+# tables. A target's own libFuzzer flags (limits, a dictionary) are in
+# fuzz/TARGET.options. Exits non-zero when any target finds a crash; the
+# input that crashed it is kept in build-fuzz/artifacts/TARGET/.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +51,24 @@ make_seeds() {  # make_seeds TARGET DIR
       printf '\x01\x01\x00\x00\x00' >"$dir/dbt"
       head -c 512 /dev/zero >>"$dir/dbt"
       printf 'dBase memo text\r\n\x1a\x1a' >>"$dir/dbt" ;;
+    cdx_expr_fuzz)
+      # Key expression, NUL, FOR clause: the fixtures' own and the shapes
+      # that once had no bound.
+      local i=0 e
+      while IFS= read -r e; do
+        printf '%b' "$e" >"$dir/expr-$i"
+        i=$((i + 1))
+      done <<'SEEDS'
+UPPER(NAME)
+STR(N,10)+DTOS(BORN)+PADR(UPPER(NAME),20)\0.NOT.DELETED()
+IIF(OK,'Y','N')+LEFT(WIDE,30)\0N > 0 .AND. 'a' $ WIDE
+STRTRAN(SPACE(16000000),' ',SPACE(16000000))
+STR(AT(SPACE(8000000)+'x',SPACE(16000000)),10)
+PADL(ALLTRIM(NAME),40,'*')+REPLICATE(LOWER(NAME),3)
+CHRTRAN(NAME,'abc','xyz')+SUBSTR(NOTE,2000,20)\0AT('x',NOTE,1)>0
+BINTOC(N*100)+DTOC(BORN,1)+TTOC(DTOT(BORN))
+SEEDS
+      ;;
     cdx_*)
       for f in "$fixtures"/*.cdx; do seed_from "$dir" '' "$f" 8192; done ;;
     hostinput_fuzz)
@@ -71,8 +90,10 @@ for bin in "$build"/bin/*_fuzz; do
   make_seeds "$target" "$corpus"
   log="$work/$target.log"
   echo "fuzz: $target for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
+  options=()
+  if [ -f "fuzz/$target.options" ]; then read -r -a options <"fuzz/$target.options"; fi
   if TMPDIR="$work/tmp/$target" "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+      "${options[@]}" -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units)' "$log" | head -1 | sed 's/^/fuzz:   /'
   else
     status=1

@@ -444,6 +444,13 @@ bool entryBefore(Tree& tree, Cursor& c, const uint8_t* key, uint32_t recno) {
   return tree.last(c);
 }
 
+// Whether the entry at `c` lies beyond (key, recno) in that direction.
+bool beyond(Tree& tree, const Cursor& c, const uint8_t* key, uint32_t recno, bool forward) {
+  int cmp = std::memcmp(tree.key(c), key, static_cast<size_t>(tree.keyLength()));
+  if (cmp == 0) cmp = tree.recno(c) < recno ? -1 : (tree.recno(c) > recno ? 1 : 0);
+  return forward ? cmp > 0 : cmp < 0;
+}
+
 }  // namespace
 
 bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
@@ -455,6 +462,7 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
     Cursor c;
     bool ok;
     if (t.hintGeneration == store.generation() && t.hintRecno == pos.recno && t.hintKey == pos.key) {
+      // The cursor's own move makes sure it gets past where it was.
       c = t.hint;
       ok = storageForward ? tree.next(c) : tree.prev(c);
     } else {
@@ -462,6 +470,10 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
       k.resize(static_cast<size_t>(t.info.keyLength), static_cast<char>(t.pad));
       const auto* kp = reinterpret_cast<const uint8_t*>(k.data());
       ok = storageForward ? entryAfter(tree, c, kp, pos.recno) : entryBefore(tree, c, kp, pos.recno);
+      // A step that does not get past where it started would have a scan
+      // go round for ever: the tree's keys are out of order.
+      if (ok && !beyond(tree, c, kp, pos.recno, storageForward))
+        corrupt("tag " + t.info.name + ": its keys go backwards after record " + std::to_string(pos.recno));
     }
     pos = position(t, tree, c, ok);
     return pos.valid;

@@ -66,34 +66,11 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
         EntryList actual{kl, {}, {}};
         Tree tree(store, t.root, t.info.keyLength, t.pad);
         tree.check(who, report, pages, [&](const uint8_t* k, uint32_t r) { actual.add(k, r); });
-        if (!t.evaluable) continue;  // stored order only: nothing to compare with
-
-        // What the tag should hold, in order.
-        EntryList all{kl, {}, {}};
-        uint32_t n = table.recordCount();
-        for (uint32_t r = 1; r <= n; ++r) {
-          table.readRecord(r, rec);
-          try {
-            if (computeKey(t, c, r, rec, key)) all.add(reinterpret_cast<const uint8_t*>(key.data()), r);
-          } catch (const Error& e) {
-            report.push_back(who + ": record " + std::to_string(r) + ": " + e.detail());
-          }
-        }
-        std::vector<size_t> order(all.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return std::memcmp(all.key(a), all.key(b), kl) < 0; });
-        EntryList expected{kl, {}, {}};
-        bool unique = t.info.options.unique || t.info.options.candidate;
-        for (size_t i : order) {
-          if (unique && expected.size() && std::memcmp(expected.key(expected.size() - 1), all.key(i), kl) == 0) {
-            if (t.info.options.candidate)
-              report.push_back(who + ": records " + std::to_string(expected.recnos.back()) + " and " +
-                               std::to_string(all.recnos[i]) + " share the key " +
-                               describeKey(all.keyString(i), t.info.keyType) + " of a candidate tag");
-            continue;
-          }
-          expected.add(all.key(i), all.recnos[i]);
+        if (!t.evaluable) {
+          // Its keys cannot be made for the table's records: every seek,
+          // append and rebuild of it would fail.
+          report.push_back(t.info.whyReadOnly);
+          continue;
         }
 
         constexpr int kMaxLines = 20;
@@ -105,6 +82,35 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
             ++more;
           }
         };
+        // What the tag should hold, in order.
+        EntryList all{kl, {}, {}};
+        std::unordered_set<uint32_t> unknown;  // records without a key to compare
+        uint32_t n = table.recordCount();
+        for (uint32_t r = 1; r <= n; ++r) {
+          table.readRecord(r, rec);
+          try {
+            if (computeKey(t, c, r, rec, key)) all.add(reinterpret_cast<const uint8_t*>(key.data()), r);
+          } catch (const Error& e) {
+            note("record " + std::to_string(r) + ": " + e.detail());
+            unknown.insert(r);
+          }
+        }
+        std::vector<size_t> order(all.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return std::memcmp(all.key(a), all.key(b), kl) < 0; });
+        EntryList expected{kl, {}, {}};
+        bool unique = t.info.options.unique || t.info.options.candidate;
+        for (size_t i : order) {
+          if (unique && expected.size() && std::memcmp(expected.key(expected.size() - 1), all.key(i), kl) == 0) {
+            if (t.info.options.candidate)
+              note("records " + std::to_string(expected.recnos.back()) + " and " + std::to_string(all.recnos[i]) +
+                   " share the key " + describeKey(all.keyString(i), t.info.keyType) + " of a candidate tag");
+            continue;
+          }
+          expected.add(all.key(i), all.recnos[i]);
+        }
+
         size_t i = 0, j = 0;
         while (i < expected.size() || j < actual.size()) {
           int cmp = i == expected.size() ? 1 : (j == actual.size() ? -1 : compare(expected, i, actual, j));
@@ -116,12 +122,13 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
                  describeKey(expected.keyString(i), t.info.keyType) + " is missing");
             ++i;
           } else {
-            note("entry for record " + std::to_string(actual.recnos[j]) + " with key " +
-                 describeKey(actual.keyString(j), t.info.keyType) + " does not belong there");
+            if (!unknown.count(actual.recnos[j]))
+              note("entry for record " + std::to_string(actual.recnos[j]) + " with key " +
+                   describeKey(actual.keyString(j), t.info.keyType) + " does not belong there");
             ++j;
           }
         }
-        if (more) report.push_back(who + ": ... and " + std::to_string(more) + " more differences");
+        if (more) report.push_back(who + ": ... and " + std::to_string(more) + " more problems");
       }
 
       try {

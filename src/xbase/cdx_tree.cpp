@@ -1,6 +1,7 @@
 #include "xbase/cdx_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -47,39 +48,97 @@ int prefixIndex(const Node& n, const uint8_t* key, int len, bool after) {
 
 std::string pageName(uint32_t off) { return "page " + std::to_string(off); }
 
+// The pages one move of a cursor enters. A few as a rule; a move through
+// pages without keys may enter more.
+class Entered {
+ public:
+  bool add(uint32_t page) {
+    for (int i = 0; i < n_; ++i)
+      if (few_[i] == page) return false;
+    if (n_ < kFew) {
+      few_[n_++] = page;
+      return true;
+    }
+    return more_.insert(page).second;
+  }
+
+ private:
+  static constexpr int kFew = 16;
+  std::array<uint32_t, kFew> few_;
+  int n_ = 0;
+  std::unordered_set<uint32_t> more_;
+};
+
+void enter(const PageStore& s, Entered& entered, uint32_t page) {
+  if (!entered.add(page)) s.corrupt(pageName(page) + " is reached twice in a walk of the tree");
+}
+
+// A move that lands on an entry not beyond the one it went past.
+[[noreturn]] void wentBackwards(const PageStore& s, uint32_t page, int i, uint32_t recno) {
+  s.corrupt(pageName(page) + ": the keys go backwards at its entry " + std::to_string(i + 1) + " (record " +
+            std::to_string(recno) + "), or the page is reached twice");
+}
+
 }  // namespace
 
 void Tree::push(Cursor& c, uint32_t page, int index) {
   if (c.depth >= kMaxDepth) s_.corrupt("a tree is deeper than " + std::to_string(kMaxDepth) + " levels (a loop in its child pointers)");
+  for (int d = 0; d < c.depth; ++d)
+    if (c.page[d] == page) s_.corrupt(pageName(page) + " is its own descendant (a loop in the child pointers)");
   c.page[c.depth] = page;
   c.index[c.depth] = index;
   ++c.depth;
 }
 
-bool Tree::settleForward(Cursor& c) {
+Passed Tree::at(const Cursor& c) {
+  const Node& n = node(c.page[c.depth - 1]);
+  int i = c.index[c.depth - 1];
+  if (!n.leaf() || i < 0 || i >= n.count()) return {};
+  return {n.key(i), n.recnos[i]};
+}
+
+bool Tree::settleForward(Cursor& c, Passed passed) {
+  Entered entered;
   while (c.depth > 0) {
-    const Node& n = node(c.page[c.depth - 1]);
+    uint32_t off = c.page[c.depth - 1];
+    const Node& n = node(off);
     int i = c.index[c.depth - 1];
     if (i < n.count()) {
-      if (n.leaf()) return true;
-      push(c, n.children[i], 0);
+      if (n.leaf()) {
+        if (passed.key && compareEntry(n.key(i), n.recnos[i], passed.key, passed.recno, kl_) <= 0)
+          wentBackwards(s_, off, i, n.recnos[i]);
+        return true;
+      }
+      uint32_t child = n.children[i];
+      enter(s_, entered, child);
+      push(c, child, 0);
       continue;
     }
+    if (n.leaf() && n.count() > 0) passed = {n.key(n.count() - 1), n.recnos.back()};
     if (--c.depth > 0) ++c.index[c.depth - 1];
   }
   return false;
 }
 
-bool Tree::settleBackward(Cursor& c) {
+bool Tree::settleBackward(Cursor& c, Passed passed) {
+  Entered entered;
   while (c.depth > 0) {
-    const Node& n = node(c.page[c.depth - 1]);
+    uint32_t off = c.page[c.depth - 1];
+    const Node& n = node(off);
     int& i = c.index[c.depth - 1];
     if (i >= n.count()) i = n.count() - 1;
     if (i >= 0) {
-      if (n.leaf()) return true;
-      push(c, n.children[i], INT_MAX);
+      if (n.leaf()) {
+        if (passed.key && compareEntry(n.key(i), n.recnos[i], passed.key, passed.recno, kl_) >= 0)
+          wentBackwards(s_, off, i, n.recnos[i]);
+        return true;
+      }
+      uint32_t child = n.children[i];
+      enter(s_, entered, child);
+      push(c, child, INT_MAX);
       continue;
     }
+    if (n.leaf() && n.count() > 0) passed = {n.key(0), n.recnos[0]};
     if (--c.depth > 0) --c.index[c.depth - 1];
   }
   return false;
@@ -99,14 +158,16 @@ bool Tree::last(Cursor& c) {
 
 bool Tree::next(Cursor& c) {
   if (c.depth == 0) return false;
+  Passed from = at(c);
   ++c.index[c.depth - 1];
-  return settleForward(c);
+  return settleForward(c, from);
 }
 
 bool Tree::prev(Cursor& c) {
   if (c.depth == 0) return false;
+  Passed from = at(c);
   --c.index[c.depth - 1];
-  return settleBackward(c);
+  return settleBackward(c, from);
 }
 
 bool Tree::lowerBound(Cursor& c, const uint8_t* key, uint32_t recno) {

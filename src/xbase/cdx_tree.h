@@ -23,6 +23,12 @@ struct Cursor {
   int depth = 0;
 };
 
+// An entry a cursor's move must go past, when there is one.
+struct Passed {
+  const uint8_t* key = nullptr;
+  uint32_t recno = 0;
+};
+
 class Tree {
  public:
   // `root` is updated in place when the root moves (a split or collapse).
@@ -71,9 +77,16 @@ class Tree {
  private:
   const Node& node(uint32_t off) { return s_.node(off, kl_, pad_); }
   Node& modify(uint32_t off) { return s_.modify(off, kl_, pad_); }
+  // Steps into `page`: Error 114 when it is already on the cursor's path
+  // (a loop) or the path gets deeper than kMaxDepth.
   void push(Cursor& c, uint32_t page, int index);
-  bool settleForward(Cursor& c);
-  bool settleBackward(Cursor& c);
+  // From where the cursor stands to the nearest entry in that direction.
+  // A sound tree gives every move entries beyond `passed` and enters no
+  // page twice in it; otherwise (pages shared or keys out of order, which
+  // would have a walk go round the same pages for ever) Error 114.
+  bool settleForward(Cursor& c, Passed passed = {});
+  bool settleBackward(Cursor& c, Passed passed = {});
+  Passed at(const Cursor& c);
   // Descends to the leaf where (key, recno) belongs, for insertion.
   void descendForInsert(Cursor& c, const uint8_t* key, uint32_t recno);
   void afterGrow(Cursor& c, int level, int insertedAt);

@@ -25,6 +25,7 @@ enum ErrorCode : int {
   kNotOrdered = 26,
   kNumericOverflow = 39,
   kMemoInvalid = 41,
+  kOutOfMemory = 43,
   kFunctionUnknown = 1999,  // a function the expression evaluator does not have
   kFileLocked = 108,     // file is in use by another (lock refused)
   kRecordLocked = 109,   // record is in use by another (lock refused)
@@ -37,13 +38,13 @@ enum ErrorCode : int {
   kAccessDenied = 1705,
   kCdxNotFound = 1707,
   kUniqueViolated = 1884,
+  kStringTooLong = 1903,  // an expression's text or work past its bound
   kNotSupported = 1943,
   // 1732, a text longer than its field, is kValueTooLong (fieldcodec.h).
 
   // Raised above the engine.
   kVariableNotFound = kFieldNotFound,  // 12 names fields and variables alike
   kInvalidSubscript = 31,              // an array element outside the array
-  kOutOfMemory = 43,
   kPrinterNotReady = 125,
   kNotAnArray = 232,                   // an array operation on a plain variable
   kUnexpected = 1098,                  // a failure of the program's own that no other number names

@@ -4,6 +4,8 @@
 #include "xbase/expr.h"
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 
 #include "xbase/error.h"
 #include "xbase/expr_impl.h"
@@ -17,6 +19,28 @@ Error faultError(const std::string& expression, const expr::Fault& f) {
   std::string msg = std::string(f.message) + " in expression \"" + expression + "\"";
   if (f.what && *f.what) msg += std::string(" (") + f.what + ")";
   return Error(f.code, msg);
+}
+
+// Memory running out while an expression is parsed or evaluated is that
+// expression's failure, reported as the engine reports every other.
+Error memoryError(const std::string& expression) {
+  return Error(kOutOfMemory, "Not enough memory to evaluate expression \"" + expression + "\"");
+}
+
+// Runs one evaluation of `expression`, within its bounds, turning what goes
+// wrong into the Error that names it.
+template <class F>
+auto evaluation(const std::string& expression, const ExprContext& ctx, F&& run) -> decltype(run()) {
+  expr::Meter::reset(ctx);
+  try {
+    return run();
+  } catch (const expr::Fault& f) {
+    throw faultError(expression, f);
+  } catch (const std::bad_alloc&) {
+    throw memoryError(expression);
+  } catch (const std::length_error&) {
+    throw memoryError(expression);
+  }
 }
 
 }  // namespace
@@ -36,17 +60,17 @@ Expression& Expression::operator=(const Expression&) = default;
 Expression Expression::parse(std::string_view text) {
   Expression e;
   e.text_ = std::string(text);
-  if (!trim(text).empty()) e.root_ = expr::parseTree(text);
+  try {
+    if (!trim(text).empty()) e.root_ = expr::parseTree(text);
+  } catch (const std::bad_alloc&) {
+    throw memoryError(e.text_);
+  }
   return e;
 }
 
 Value Expression::evaluate(const ExprContext& ctx) const {
   if (!root_) return Value::null();
-  try {
-    return root_->eval(ctx);
-  } catch (const expr::Fault& f) {
-    throw faultError(text_, f);
-  }
+  return evaluation(text_, ctx, [&] { return root_->eval(ctx); });
 }
 
 
@@ -64,11 +88,7 @@ bool Expression::textOnly() const { return root_ && root_->textOnly(); }
 
 bool Expression::appendText(const ExprContext& ctx, std::string& out) const {
   if (!root_) return false;
-  try {
-    return root_->appendText(ctx, out, "");
-  } catch (const expr::Fault& f) {
-    throw faultError(text_, f);
-  }
+  return evaluation(text_, ctx, [&] { return root_->appendText(ctx, out, ""); });
 }
 
 bool Expression::test(const ExprContext& ctx) const {

@@ -6,6 +6,7 @@
 // codepage's letters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@
 #include "xbase/value.h"
 
 namespace xbase {
+
+namespace expr {
+struct Meter;
+}
 
 // What an expression reads while it is evaluated.
 class ExprContext {
@@ -51,10 +56,25 @@ class ExprContext {
   virtual bool deleted() const = 0;
   virtual uint32_t recno() const = 0;
   virtual const Codepage& codepage() const = 0;
+
+ private:
+  friend struct expr::Meter;
+  mutable size_t work_ = 0;  // of the evaluation under way
 };
 
 class Expression {
  public:
+  // The bounds every evaluation keeps, whatever the expression (a tag's
+  // expressions come from the index file, so they are outside input). No
+  // text it builds, intermediate or final, is longer than kMaxText bytes
+  // (a key is at most 240); the bytes it writes and searches through come
+  // to at most kMaxWork. Past either, evaluating fails with error 1903
+  // naming the expression; searches take time linear in their texts.
+  static constexpr size_t kMaxText = 16 * 1024;
+  static constexpr size_t kMaxWork = 256 * 1024;
+  // How deeply parentheses, function calls and operators may nest.
+  static constexpr int kMaxNesting = 100;
+
   // Parses `text`; throws xbase::Error 10 (syntax error) naming the
   // expression, or 1999 for a function this evaluator does not know.
   static Expression parse(std::string_view text);
@@ -70,6 +90,8 @@ class Expression {
   // True when parsed from blank text (a tag without a FOR clause) or default
   // constructed: evaluate() then gives null and test() gives true.
   bool empty() const { return !root_; }
+  // Evaluating never throws anything but xbase::Error: past the bounds
+  // above it is error 1903, and memory running out is error 43.
   Value evaluate(const ExprContext& ctx) const;
   // True when the expression always gives text (or null): appendText() then
   // appends the value to `out` without a Value in between, and gives false

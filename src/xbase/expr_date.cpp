@@ -130,6 +130,7 @@ class DateTextNode : public TextNode {
     if (!isDateLike(v)) mismatch(name);
     double mode = 0;
     if (kids.size() > 1 && !numArg(*kids[1], c, mode, name)) return false;
+    size_t from = out.size();
     switch (kind_) {
       case Dtos: appendDtos(out, v.julian()); break;
       case Dtoc:
@@ -142,6 +143,7 @@ class DateTextNode : public TextNode {
         break;
       }
     }
+    wrote(c, out, from, name);
     return true;
   }
 

@@ -27,10 +27,10 @@ class Literal : public Node {
  public:
   explicit Literal(Value v) : Node("literal"), v_(std::move(v)) {}
   Value eval(const ExprContext&) const override { return v_; }
-  bool appendText(const ExprContext&, std::string& out, const char* op) const override {
+  bool appendText(const ExprContext& c, std::string& out, const char* op) const override {
     if (v_.isNull()) return false;
     if (!isStr(v_)) mismatch(op);
-    out += v_.str();
+    appendBytes(c, out, v_.str(), op);
     return true;
   }
   const Value* constant() const override { return &v_; }
@@ -53,7 +53,7 @@ class FieldNode : public Node {
     Value v = eval(c);
     if (v.isNull()) return false;
     if (!isStr(v)) mismatch(op);
-    out += v.str();
+    appendBytes(c, out, v.str(), name);
     return true;
   }
   bool copyParts(std::vector<Expression::CopyPart>& out) const override {
@@ -167,6 +167,7 @@ class AddNode : public Node {
     }
     Value acc = kids[0]->eval(c);
     if (isStr(acc)) {
+      makeRoom(c, out, acc.str().size(), name);
       out.reserve(std::max(hint_.load(std::memory_order_relaxed), acc.str().size() + 16));
       out += acc.str();
       if (!appendFrom(c, out, 0)) return Value::null();
@@ -204,6 +205,7 @@ class AddNode : public Node {
         while (t > start && out[t - 1] == ' ') --t;
         out.resize(t);
         if (!kids[i]->appendText(c, out, "-")) return false;
+        makeRoom(c, out, end - t, "-");
         out.append(end - t, ' ');
       }
     }
@@ -298,7 +300,7 @@ class ContainsNode : public Node {
     const Value& b = get(*kids[1], c, tb);
     if (a.isNull() || b.isNull()) return Value::null();
     if (!isStr(a) || !isStr(b)) mismatch(name);
-    return Value::logical(!a.str().empty() && b.str().find(a.str()) != std::string::npos);
+    return Value::logical(TextSearch(c, a.str(), b.str(), name).next(0) != std::string::npos);
   }
 };
 

@@ -178,14 +178,15 @@ Value fnAsc(const ExprContext&, const Value* a, size_t) {
   const std::string& s = needStr(a[0], "ASC");
   return Value::number(s.empty() ? 0 : static_cast<uint8_t>(s[0]));
 }
-Value fnAt(const ExprContext&, const Value* a, size_t n) {
+Value fnAt(const ExprContext& c, const Value* a, size_t n) {
   const std::string& needle = needStr(a[0], "AT");
   const std::string& hay = needStr(a[1], "AT");
   int occ = n > 2 ? toInt(needNum(a[2], "AT")) : 1;
   if (needle.empty() || occ < 1) return Value::number(0);
+  TextSearch search(c, needle, hay, "AT");
   size_t p = std::string::npos, from = 0;
   for (int i = 0; i < occ; ++i) {
-    p = hay.find(needle, from);
+    p = search.next(from);
     if (p == std::string::npos) return Value::number(0);
     from = p + 1;
   }

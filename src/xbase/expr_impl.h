@@ -42,6 +42,65 @@ struct Fault {
   throw Fault{kNumericOverflow, "Division by zero", what};
 }
 
+// The bounds of Expression, kept by every node that writes or searches text.
+inline constexpr size_t kMaxText = Expression::kMaxText;
+static_assert(kMaxText == 16384, "the message below names the bound");
+[[noreturn]] inline void tooLong(const char* what) {
+  throw Fault{kStringTooLong, "Text longer than the 16384 bytes an expression may build", what};
+}
+
+// The work of the evaluation under way, kept in its context.
+struct Meter {
+  static void reset(const ExprContext& c) { c.work_ = 0; }
+  static void charge(const ExprContext& c, size_t bytes, const char* what) {
+    c.work_ += bytes;
+    if (c.work_ > Expression::kMaxWork)
+      throw Fault{kStringTooLong, "Expression does more than the 256 KB of text work it may", what};
+  }
+};
+static_assert(Expression::kMaxWork == 256 * 1024, "the message above names the bound");
+
+// Room for `more` bytes at the end of `out`, within the bounds.
+inline void makeRoom(const ExprContext& c, const std::string& out, size_t more, const char* what) {
+  if (more > kMaxText - std::min(out.size(), kMaxText)) tooLong(what);
+  Meter::charge(c, more, what);
+}
+// The same for a count that is not yet known to be sane.
+inline size_t roomFor(const ExprContext& c, const std::string& out, double more, const char* what) {
+  if (!(more <= double(kMaxText))) tooLong(what);
+  size_t n = more >= 1 ? size_t(more) : 0;
+  makeRoom(c, out, n, what);
+  return n;
+}
+inline void appendBytes(const ExprContext& c, std::string& out, std::string_view s, const char* what) {
+  makeRoom(c, out, s.size(), what);
+  out.append(s);
+}
+// After a node wrote a few bytes of fixed size (a date, BINTOC()) since
+// `from`: the bounds, checked once they are there.
+inline void wrote(const ExprContext& c, const std::string& out, size_t from, const char* what) {
+  if (out.size() > kMaxText) tooLong(what);
+  Meter::charge(c, out.size() - from, what);
+}
+
+// Finds a text in others in time linear in their lengths, however they
+// repeat (expr_search.cpp). Successive calls go forward only: after a
+// match at p, next(p + 1) goes on with overlapping matches and
+// next(p + needle length) with the ones after it.
+class TextSearch {
+ public:
+  TextSearch(const ExprContext& c, std::string_view needle, std::string_view hay, const char* what);
+  // The first match at or after `from`, npos when none; never at an empty
+  // needle.
+  size_t next(size_t from);
+
+ private:
+  std::string_view needle_, hay_;
+  std::vector<uint32_t> border_;  // Knuth-Morris-Pratt, for long searches only
+  size_t at_ = 0;                 // hay_[at_ - matched_, at_) equals the needle's start
+  size_t matched_ = 0;
+};
+
 inline bool isStr(const Value& v) { return v.isText() || v.isBinary(); }
 inline bool isDateLike(const Value& v) { return v.isDate() || v.isDateTime(); }
 
@@ -63,7 +122,7 @@ struct Expression::Node {
     Value v = eval(c);
     if (v.isNull()) return false;
     if (!expr::isStr(v)) expr::mismatch(op);
-    out += v.str();
+    expr::appendBytes(c, out, v.str(), op);
     return true;
   }
   // The value when the node is a literal.
@@ -88,6 +147,16 @@ struct Expression::Node {
 
   const char* name;
   std::vector<std::unique_ptr<Node>> kids;
+  // Levels of nodes from here down, which the parser bounds.
+  int height() const { return height_; }
+
+ private:
+  static int heightOver(const std::vector<std::unique_ptr<Node>>& kids) {
+    int h = 0;
+    for (const auto& k : kids) h = std::max(h, k->height_);
+    return h + 1;
+  }
+  int height_ = heightOver(kids);
 };
 
 namespace expr {

@@ -247,13 +247,15 @@ class StrNode : public TextNode {
   bool appendText(const ExprContext& c, std::string& out, const char*) const override {
     std::string_view stored;
     int storedDec;
-    if (fixedLen_ > 0 && kids[0]->storedNumber(c, stored, storedDec) && storedDec == fixedDec_ &&
-        appendStoredStr(out, stored, fixedLen_, fixedDec_))
-      return true;
+    if (fixedLen_ > 0 && kids[0]->storedNumber(c, stored, storedDec) && storedDec == fixedDec_) {
+      makeRoom(c, out, size_t(fixedLen_), name);
+      if (appendStoredStr(out, stored, fixedLen_, fixedDec_)) return true;
+    }
     double v, len = 10, dec = 0;
     if (!numArg(*kids[0], c, v, name)) return false;
     if (kids.size() > 1 && !numArg(*kids[1], c, len, name)) return false;
     if (kids.size() > 2 && !numArg(*kids[2], c, dec, name)) return false;
+    makeRoom(c, out, size_t(std::clamp(toInt(len), 0, 255)), name);
     size_t s = out.size();
     appendStr(out, v, toInt(len), toInt(dec));
     if (zero_ && s < out.size() && out[s] != '*') {

@@ -38,6 +38,21 @@ class Parser {
  private:
   [[noreturn]] void fail(size_t pos, const std::string& why) const { syntaxError(s_, pos, why); }
 
+  // Nesting is bounded, so that evaluating (and freeing) the tree takes a
+  // bounded stack: the recursion of the parser here, and the height of
+  // what it builds in `nested`.
+  struct Deeper {
+    explicit Deeper(Parser& p) : p_(p) {
+      if (++p_.depth_ > Expression::kMaxNesting) p_.fail(p_.peek().pos, "expression nested too deeply");
+    }
+    ~Deeper() { --p_.depth_; }
+    Parser& p_;
+  };
+  NodePtr nested(NodePtr n) {
+    if (n->height() > Expression::kMaxNesting) fail(peek().pos, "expression nested too deeply");
+    return n;
+  }
+
   // --- grammar, loosest first ---
 
   const Tok& peek() const { return toks_[i_]; }
@@ -51,19 +66,23 @@ class Parser {
   }
 
   NodePtr parseOr() {
+    Deeper d(*this);
     NodePtr l = parseAnd();
-    while (accept(T::Or)) l = makeLogic(false, std::move(l), parseAnd());
+    while (accept(T::Or)) l = nested(makeLogic(false, std::move(l), parseAnd()));
     return l;
   }
 
   NodePtr parseAnd() {
     NodePtr l = parseNot();
-    while (accept(T::And)) l = makeLogic(true, std::move(l), parseNot());
+    while (accept(T::And)) l = nested(makeLogic(true, std::move(l), parseNot()));
     return l;
   }
 
   NodePtr parseNot() {
-    if (accept(T::Not)) return makeNot(parseNot());
+    if (accept(T::Not)) {
+      Deeper d(*this);
+      return nested(makeNot(parseNot()));
+    }
     return parseRel();
   }
 
@@ -82,14 +101,14 @@ class Parser {
         case T::Ge: op = Cmp::Ge; break;
         case T::Dollar: {
           ++i_;
-          l = makeContains(std::move(l), parseAdd());
+          l = nested(makeContains(std::move(l), parseAdd()));
           continue;
         }
         default: return l;
       }
       static const char* const kNames[] = {"=", "==", "<>", "<", "<=", ">", ">="};
       ++i_;
-      l = makeCompare(op, kNames[int(op)], std::move(l), parseAdd());
+      l = nested(makeCompare(op, kNames[int(op)], std::move(l), parseAdd()));
     }
   }
 
@@ -104,7 +123,7 @@ class Parser {
       ++i_;
       kids.push_back(parseMul());
     }
-    return makeAdd(std::move(kids), std::move(ops));
+    return nested(makeAdd(std::move(kids), std::move(ops)));
   }
 
   NodePtr parseMul() {
@@ -118,19 +137,23 @@ class Parser {
         default: return l;
       }
       ++i_;
-      l = makeMul(op, std::move(l), parseUnary());
+      l = nested(makeMul(op, std::move(l), parseUnary()));
     }
   }
 
   NodePtr negate(NodePtr operand) {
     if (const Value* k = operand->constant(); k && k->isNumber()) return makeLiteral(Value::number(-k->num()));
-    return makeNeg(std::move(operand));
+    return nested(makeNeg(std::move(operand)));
   }
 
   NodePtr parseUnary() {
-    if (accept(T::Minus)) return negate(parseUnary());
-    if (accept(T::Plus)) return parseUnary();
-    if (accept(T::Not)) return makeNot(parseUnary());
+    if (peek().t == T::Minus || peek().t == T::Plus || peek().t == T::Not) {
+      Deeper d(*this);
+      if (accept(T::Minus)) return negate(parseUnary());
+      if (accept(T::Plus)) return parseUnary();
+      accept(T::Not);
+      return nested(makeNot(parseUnary()));
+    }
     return parsePow();
   }
 
@@ -138,7 +161,7 @@ class Parser {
     NodePtr base = parsePrimary();
     while (accept(T::Pow)) {
       NodePtr e = accept(T::Minus) ? negate(parsePrimary()) : parsePrimary();
-      base = makeMul('^', std::move(base), std::move(e));
+      base = nested(makeMul('^', std::move(base), std::move(e)));
     }
     return base;
   }
@@ -188,12 +211,13 @@ class Parser {
     }
     if (int(args.size()) < f->minArgs || (f->maxArgs >= 0 && int(args.size()) > f->maxArgs))
       fail(name.pos, std::string("wrong number of arguments to ") + f->name);
-    return f->build(std::move(args));
+    return nested(f->build(std::move(args)));
   }
 
   std::string_view s_;
   std::vector<Tok> toks_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

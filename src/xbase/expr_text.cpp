@@ -11,16 +11,18 @@ namespace expr {
 namespace {
 
 // A value shown as text (PADL() of a number and the like).
-void appendAsText(std::string& out, const Value& v) {
+void appendAsText(const ExprContext& c, std::string& out, const Value& v, const char* what) {
+  size_t from = out.size();
   switch (v.type()) {
     case Type::Text:
-    case Type::Binary: out += v.str(); break;
+    case Type::Binary: appendBytes(c, out, v.str(), what); return;
     case Type::Number: appendNumberText(out, v.num()); break;
     case Type::Logical: out += v.boolean() ? ".T." : ".F."; break;
     case Type::Date: appendDtoc(out, v.julian()); break;
     case Type::DateTime: appendTtoc(out, v, 0); break;
     case Type::Null: out += ".NULL."; break;
   }
+  wrote(c, out, from, what);
 }
 
 class CaseNode : public TextNode {
@@ -98,14 +100,14 @@ class PadNode : public TextNode {
     Value tv;
     const Value& v = get(*kids[0], c, tv);
     if (v.isNull()) return false;
-    appendAsText(out, v);
-    long width = std::max(0, toInt(n));
-    long have = long(out.size() - s);
+    appendAsText(c, out, v, name);
+    size_t have = out.size() - s;
+    size_t width = n < 1 ? 0 : (n < double(have) ? size_t(n) : have + roomFor(c, out, n - double(have), name));
     if (have >= width) {
-      out.resize(s + size_t(width));
+      out.resize(s + width);
       return true;
     }
-    size_t extra = size_t(width - have);
+    size_t extra = width - have;
     size_t before = side_ == 'R' ? 0 : (side_ == 'L' ? extra : extra / 2);
     out.append(extra - before, fill);
     if (before) out.insert(s, before, fill);
@@ -141,8 +143,6 @@ class TrimNode : public TextNode {
   bool left_, right_;
 };
 
-constexpr double kMaxText = 16 * 1024 * 1024;
-
 // SPACE(), REPLICATE(), CHR().
 class RepeatNode : public TextNode {
  public:
@@ -152,13 +152,13 @@ class RepeatNode : public TextNode {
     double n;
     if (kind_ == Chr) {
       if (!numArg(*kids[0], c, n, name)) return false;
+      makeRoom(c, out, 1, name);
       out += static_cast<char>(toInt(n) & 0xFF);
       return true;
     }
     if (!numArg(*kids[kind_ == Space ? 0 : 1], c, n, name)) return false;
     if (kind_ == Space) {
-      if (n > kMaxText) overflow(name);
-      if (n >= 1) out.append(size_t(n), ' ');
+      out.append(roomFor(c, out, n, name), ' ');
       return true;
     }
     Value tv;
@@ -166,8 +166,8 @@ class RepeatNode : public TextNode {
     if (v.isNull()) return false;
     if (!isStr(v)) mismatch(name);
     if (n >= 1 && !v.str().empty()) {
-      if (n * double(v.str().size()) > kMaxText) overflow(name);
-      for (size_t i = 0; i < size_t(n); ++i) out += v.str();
+      size_t times = roomFor(c, out, std::floor(n) * double(v.str().size()), name) / v.str().size();
+      for (size_t i = 0; i < times; ++i) out += v.str();
     }
     return true;
   }
@@ -191,10 +191,15 @@ class TranNode : public TextNode {
     const std::string& a = t[1].str();
     const std::string& b = t[2].str();  // empty when not given
     if (chr_) {
+      // Each byte's fate from a table: the first place it has in `a`.
+      int to[256];
+      std::fill(std::begin(to), std::end(to), -1);
+      for (size_t i = a.size(); i-- > 0;) to[static_cast<uint8_t>(a[i])] = i < b.size() ? static_cast<uint8_t>(b[i]) : 256;
+      makeRoom(c, out, s.size(), name);
       for (char ch : s) {
-        size_t p = a.find(ch);
-        if (p == std::string::npos) out += ch;
-        else if (p < b.size()) out += b[p];
+        int t = to[static_cast<uint8_t>(ch)];
+        if (t < 0) out += ch;
+        else if (t < 256) out += static_cast<char>(t);
       }
       return true;
     }
@@ -202,25 +207,25 @@ class TranNode : public TextNode {
     if (kids.size() > 3 && !numArg(*kids[3], c, first, name)) return false;
     if (kids.size() > 4 && !numArg(*kids[4], c, count, name)) return false;
     if (a.empty()) {
-      out += s;
+      appendBytes(c, out, s, name);
       return true;
     }
+    TextSearch search(c, a, s, name);
     long seen = 0, done = 0;
     size_t i = 0;
     while (i < s.size()) {
-      size_t p = s.find(a, i);
+      size_t p = search.next(i);
       if (p == std::string::npos) break;
-      out.append(s, i, p - i);
       ++seen;
-      if (seen >= first && (count < 0 || done < count)) {
-        out += b;
-        ++done;
-      } else {
-        out += a;
-      }
+      bool replace = seen >= first && (count < 0 || done < count);
+      std::string_view with = replace ? std::string_view(b) : std::string_view(a);
+      makeRoom(c, out, p - i + with.size(), name);
+      out.append(s, i, p - i);
+      out += with;
+      done += replace;
       i = p + a.size();
     }
-    out.append(s, i, std::string::npos);
+    appendBytes(c, out, std::string_view(s).substr(i), name);
     return true;
   }
 
@@ -243,6 +248,7 @@ class BintocNode : public TextNode {
     double t = std::trunc(v);
     if (!(t >= -lim && t < lim)) overflow(name);
     auto u = static_cast<uint32_t>(static_cast<int64_t>(t)) ^ (1u << (bytes * 8 - 1));
+    makeRoom(c, out, size_t(bytes), name);
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((u >> (i * 8)) & 0xFF);
     return true;
   }

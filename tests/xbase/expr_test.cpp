@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <new>
+#include <random>
 #include <sstream>
 
 #include "xbase/error.h"
@@ -671,6 +674,157 @@ TEST(Expr, EvaluationErrors) {
         EXPECT_NE(std::string(err.what()).find(k.expr), std::string::npos) << err.what();
       }
     }
+  }
+}
+
+// Texts, work and nesting are bounded whatever the expression: a tag's
+// expressions come from the index file.
+TEST(Expr, BoundsOnTextWorkAndNesting) {
+  MapContext c = sampleRecord();
+  const std::string big = std::to_string(Expression::kMaxText);
+  const std::string past = std::to_string(Expression::kMaxText + 1);
+  // Up to the bound every function works; searches in long repetitive
+  // texts (linear ones, not length x length) find what a plain search does.
+  runCases(
+      {
+          {("LEN(SPACE(" + big + "))").c_str(), N(double(Expression::kMaxText))},
+          {("LEN(PADR('a', " + big + ") )").c_str(), N(double(Expression::kMaxText))},
+          {("LEN(REPLICATE('ab', " + std::to_string(Expression::kMaxText / 2) + "))").c_str(),
+           N(double(Expression::kMaxText))},
+          {"AT(SPACE(3000) + 'x', SPACE(8000) + 'x' + SPACE(3000) + 'x')", N(5001)},
+          {"AT(SPACE(3000) + 'x', SPACE(8000) + 'x' + SPACE(3000) + 'x', 2)", N(8002)},
+          {"AT(REPLICATE('a', 2000), REPLICATE('a', 6000), 4001)", N(4001)},
+          {"AT(REPLICATE('a', 2000), REPLICATE('a', 6000), 4002)", N(0)},
+          {"AT(REPLICATE('ab', 1000) + 'c', REPLICATE('ab', 4000) + 'c')", N(6001)},
+          {"SPACE(2999) + 'x' $ SPACE(8000) + 'x'", L(true)},
+          {"SPACE(3001) + 'x' $ SPACE(3000) + 'x' + SPACE(5000)", L(false)},
+          {"LEN(STRTRAN(REPLICATE('a', 6000), REPLICATE('a', 2000), 'b'))", N(3)},
+          {"STRTRAN(REPLICATE('a', 6001), REPLICATE('a', 2000), 'b', 2, 1)", T(std::string(2000, 'a') + "b" + std::string(2001, 'a'))},
+          {"LEN(STRTRAN(SPACE(5000), ' ', '  '))", N(10000)},
+          {"CHRTRAN('abcab', 'aab', 'XYZ')", T("XZcXZ")},
+          {"CHRTRAN(REPLICATE('abc', 3000), 'b', '')", T([] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "ac";
+             return s;
+           }())},
+      },
+      c);
+  // Past it, or past the work an evaluation may do: error 1903 naming the
+  // expression, at once (the first two grow to gigabytes without a bound).
+  std::string manyLefts = "LEN(LEFT(SPACE(16000), 1)";
+  for (int i = 0; i < 16; ++i) manyLefts += " + LEFT(SPACE(16000), 1)";
+  manyLefts += ")";
+  const std::string tooLong[] = {
+      "STRTRAN(SPACE(16000000), ' ', SPACE(16000000))",
+      "STR(AT(SPACE(8000000) + 'x', SPACE(16000000)), 10)",
+      "SPACE(" + past + ")",
+      "SPACE(1e300)",
+      "PADR('a', " + past + ")",
+      "PADL(name, 1e10)",
+      "PADC(1, " + past + ")",
+      "REPLICATE('ab', " + std::to_string(Expression::kMaxText / 2 + 1) + ")",
+      "REPLICATE(name, 1e18)",
+      "SPACE(10000) + SPACE(10000)",
+      "name + SPACE(" + big + ")",
+      "UPPER(SPACE(9000) + SPACE(9000))",
+      "STRTRAN(SPACE(9000), ' ', 'ab')",
+      "STR(1, 200) + SPACE(" + std::to_string(Expression::kMaxText - 100) + ")",
+      "SPACE(" + big + ") + DTOC(born)",
+      "SPACE(10000) - SPACE(10000)",
+      manyLefts,
+  };
+  for (const std::string& text : tooLong) {
+    SCOPED_TRACE(text);
+    try {
+      eval(text, c);
+      ADD_FAILURE() << "evaluated";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), kStringTooLong) << e.what();
+      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
+  // Nesting deeper than the bound is a syntax error, not a deep recursion.
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  EXPECT_EQ(eval(repeat("(", 90) + "1" + repeat(")", 90), c), N(1));
+  EXPECT_EQ(eval("ok" + repeat(" .AND. ok", 90), c), L(true));
+  const std::string tooDeep[] = {
+      repeat("(", 150) + "1" + repeat(")", 150),
+      "ok" + repeat(" .AND. ok", 150),
+      repeat("-", 150) + "1",
+      repeat(".NOT. ", 150) + "ok",
+      repeat("UPPER(", 150) + "name" + repeat(")", 150),
+      "1" + repeat(" * 1", 150),
+      repeat("(", 100000) + "1" + repeat(")", 100000),
+  };
+  for (const std::string& text : tooDeep) {
+    SCOPED_TRACE(text.substr(0, 40));
+    try {
+      Expression::parse(text);
+      ADD_FAILURE() << "parsed";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), kSyntaxError);
+      EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The linear search agrees with a plain one on texts that repeat, where
+// the two part ways (long needles in long texts of two letters).
+TEST(Expr, SearchesAgreeWithAPlainSearch) {
+  MapContext c = sampleRecord();
+  std::mt19937 rng(619);
+  auto text = [&](size_t n) {
+    std::string s(n, 'a');
+    for (char& ch : s)
+      if (rng() % 8 == 0) ch = 'b';
+    return s;
+  };
+  Expression at = Expression::parse("AT(needle, hay, k)");
+  Expression tran = Expression::parse("STRTRAN(hay, needle, 'Z')");
+  for (int round = 0; round < 300; ++round) {
+    std::string hay = text(2000 + rng() % 4000);
+    std::string needle = rng() % 2 ? text(20 + rng() % 400) : hay.substr(rng() % 1000, 20 + rng() % 400);
+    int k = 1 + int(rng() % 4);
+    c.fields["HAY"] = T(hay);
+    c.fields["NEEDLE"] = T(needle);
+    c.fields["K"] = N(k);
+    size_t p = std::string::npos, from = 0;
+    for (int i = 0; i < k; ++i, from = p + 1)
+      if ((p = hay.find(needle, from)) == std::string::npos) break;
+    ASSERT_EQ(at.evaluate(c), N(p == std::string::npos ? 0 : double(p + 1))) << round;
+    std::string want;
+    size_t i = 0;
+    for (size_t q; (q = hay.find(needle, i)) != std::string::npos; i = q + needle.size()) want += hay.substr(i, q - i) + "Z";
+    want += hay.substr(i);
+    ASSERT_EQ(tran.evaluate(c), T(want)) << round;
+  }
+}
+
+// Memory running out inside an evaluation is the expression's error 43,
+// never std::bad_alloc out of the engine.
+TEST(Expr, AllocationFailureIsAnError) {
+  struct Starved : MapContext {
+    Value field(std::string_view, std::string_view) const override { throw std::bad_alloc(); }
+    uint64_t layoutId() const override { return 0; }
+  } c;
+  auto code = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Error& e) {
+      return e.code();
+    }
+    return 0;
+  };
+  for (const char* text : {"name", "UPPER(name) + 'x'", "LEN(name) > 1"}) {
+    SCOPED_TRACE(text);
+    Expression e = Expression::parse(text);
+    EXPECT_EQ(code([&] { e.evaluate(c); }), kOutOfMemory);
+    std::string out;
+    if (e.textOnly()) EXPECT_EQ(code([&] { e.appendText(c, out); }), kOutOfMemory);
   }
 }
 

@@ -35,7 +35,7 @@ const char* kUsage =
     "  delete-tag FILE TAG | reindex FILE | check FILE\n"
     "Values: text as UTF-8 with \\t \\n \\r \\\\ escapes, dates YYYYMMDD, datetimes\n"
     "YYYYMMDDhhmmss, logicals T or F, binary as hex, \\N for null.\n"
-    "Exit status: 0 done, 1 wrong call, 2 engine error.\n";
+    "Exit status: 0 done, 1 wrong call (and for check: a problem found), 2 engine error.\n";
 
 struct Usage : std::runtime_error {
   using std::runtime_error::runtime_error;
