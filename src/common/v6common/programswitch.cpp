@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <vector>
 
+#include "common/krprocs/errormap.h"
 #include "common/krprocs/traps.h"
 #include "common/v6common/formlist.h"
 #include "common/v6common/formregister.h"
@@ -65,8 +66,8 @@ ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile) {
   }
   // A process of its own, with an argument list: no shell reads the name.
   if (!QProcess::startDetached(path, QStringList(), folder)) {
-    bool runnable = QFileInfo(path).isExecutable();
-    krprocs::errcatcher(ctx, runnable ? xbase::kUnexpected : xbase::kAccessDenied, programFile);
+    krprocs::errcatcher(ctx, krprocs::processErrorNumber(QProcess::FailedToStart, QFileInfo::exists(path)),
+                        programFile);
     return ProgramStart::Failed;
   }
   return ProgramStart::Started;
