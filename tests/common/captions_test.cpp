@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +17,7 @@
 #include "common/v6common/showflag.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
+#include "support/flagpicture.h"
 #include "support/garden.h"
 #include "ui/controlkind.h"
 #include "ui/form.h"
@@ -249,15 +248,9 @@ TEST(MKcaptions, RecordsACaptionUnderTheKeyTheReadersUse) {
 
 TEST(Showflag, TheFlagGoesThroughAPrivateFileThatIsRemoved) {
   Session s;
-  QImage picture(30, 20, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-  }
-  s.garden.add("flags", {{"flagno", Value::number(4)}, {"flagstrpic", Value::binary(png.toStdString())}}, true);
+  s.garden.add("flags", {{"flagno", Value::number(4)},
+                         {"flagstrpic", Value::binary(testsupport::flagPicture(Qt::red))}},
+               true);
   s.garden.add("flags", {{"flagno", Value::number(5)}}, true);
   Screen f(s.h.ctx);
   for (int missing : {3, 5}) {  // no record, no picture: the image stays empty

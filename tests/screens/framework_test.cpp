@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -29,6 +27,7 @@
 #include "start/hostsession.h"
 #include "start/opener.h"
 #include "support/fakescreens.h"
+#include "support/flagpicture.h"
 #include "support/garden.h"
 #include "ui/controls.h"
 #include "ui/dispatcher.h"
@@ -236,13 +235,9 @@ TEST(SecondLanguage, TheGenusListsCaptionEndsInTheVersionWordAndNumber) {
                 {"labelname", Value::text("QUIT")},
                 {"ocaption", Value::text("Schließen")}},
                true);
-  QImage flag(30, 20, QImage::Format_RGB32);
-  flag.fill(Qt::yellow);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  flag.save(&buffer, "PNG");
-  p.garden.add("flags", {{"flagno", Value::number(2)}, {"flagstrpic", Value::binary(png.toStdString())}}, true);
+  p.garden.add("flags",
+               {{"flagno", Value::number(2)}, {"flagstrpic", Value::binary(testsupport::flagPicture(Qt::yellow))}},
+               true);
   kr619::KR619S01 first(p.ctx);
   ASSERT_TRUE(first.start());  // started in the second language
   EXPECT_TRUE(first.altlang());
