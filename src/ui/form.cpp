@@ -55,6 +55,16 @@ bool Form::start() {
   });
 }
 
+namespace {
+
+// What the flag tells a screen reader.
+void describeFlag(QLabel* flag, bool second) {
+  if (flag)
+    flag->setAccessibleDescription(second ? "Second language; press to switch" : "Main language; press to switch");
+}
+
+}  // namespace
+
 void Form::flagSetup() {
   if (!flag_) return;
   if (!vars::flag(ctx_.vars, "puShowflag") || vars::number(ctx_.vars, "oflag") == 0 ||
@@ -67,6 +77,7 @@ void Form::flagSetup() {
     flagClick();
   } else {
     ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
+    describeFlag(flag_, false);
   }
   flag_->show();
 }
@@ -84,6 +95,7 @@ void Form::flagClick() {
       setCaption(this, windowTitle() + " " + vars::text(ctx_.vars, "puVersText") + " " +
                            property("ProgVersion").toString());
   }
+  describeFlag(flag_, altlang_);
 }
 
 void Form::activated() {

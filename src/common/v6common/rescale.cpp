@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLayout>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <optional>
@@ -50,7 +49,7 @@ QWidget* fontHolder(QWidget* w) {
 }
 
 // Sets the size and bold flag (`size`) and the family (`family`) of `w`'s
-// font; returns whether the family was set.
+// font.
 void setFont(QWidget* w, const Pass& p, bool size, bool family) {
   if (!size && !family) return;
   QWidget* holder = fontHolder(w);
