@@ -61,6 +61,10 @@ void checkScript(std::string_view text) {
     if (named == s.control.empty()) std::abort();
     if (s.action == start::ScriptAction::Select && (s.number < 1 || s.number > start::kMaxScriptRow)) std::abort();
     if (s.action == start::ScriptAction::Wait && (s.number < 0 || s.number > start::kMaxScriptWaitMs)) std::abort();
+    if (s.action == start::ScriptAction::Resize && (s.number < 1 || s.number2 < 1)) std::abort();
+    if ((s.action == start::ScriptAction::Move || s.action == start::ScriptAction::Resize) &&
+        (std::abs(s.number) > start::kMaxScriptPlace || std::abs(s.number2) > start::kMaxScriptPlace))
+      std::abort();
   }
 }
 

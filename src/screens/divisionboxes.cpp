@@ -10,7 +10,7 @@ DivisionHead addDivisionHead(QVBoxLayout* layout, QWidget* parent) {
   layout->addWidget(h.modemsg);
   h.grid = new QGridLayout;
   h.genus = ui::readOnlyBox("genus", parent);
-  h.grid->addWidget(ui::label("lblGenus", "Genus", parent), 0, 0);
+  h.grid->addWidget(ui::label("lb_Genus", "Genus", parent), 0, 0);
   h.grid->addWidget(h.genus, 0, 1);
   layout->addLayout(h.grid);
   return h;

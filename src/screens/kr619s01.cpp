@@ -24,13 +24,7 @@ namespace kr619 {
 using ui::Answer;
 using ui::Icon;
 
-KR619S01::KR619S01(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S01", parent) {
-  setFirstScreen(true);
-  // Close: click and right-click only close; no wheel gesture.
-  setCloseGestures({false, false, true, false});
-  setModal(false);
-  build();
-}
+KR619S01::KR619S01(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S01", parent) { build(); }
 
 void KR619S01::build() {
   setWindowTitle(kCaption);
@@ -50,9 +44,8 @@ void KR619S01::build() {
   searchRow->addWidget(text2_);
   layout->addLayout(searchRow);
   goNear_ = ui::button("GoNear", "Go Near", this);
-  addFootRow(layout, {goNear_}, "QUIT", "Command3");
+  addFootRow(layout, {goNear_});
 
-  addHelpTarget(gensindx_, "KR019S0101");
   connectHandler(abrName_, &QLineEdit::textEdited, "abrName.InteractiveChange",
                  [this] { searchChanged(abrName_->text(), abrName_->cursorPosition()); });
   connectHandler(abrName_, &QLineEdit::returnPressed, "abrName.KeyPress", &KR619S01::text2Click);
@@ -82,6 +75,7 @@ void KR619S01::onInit() {
   vars.set("initno", data::kInitNo);
   vars.set("initchar", data::kInitChar);
   serchrecno_ = 1;
+  setProperty("ProgVersion", kProgramVersion);
   fillgens();
   if (gensindx_->count() > 0) gensindx_->setCurrentRow(0);
   if (ui::vars::flag(vars, "tutison")) primeTutorial();

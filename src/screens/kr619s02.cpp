@@ -23,10 +23,7 @@ namespace kr619 {
 using ui::Answer;
 using ui::Icon;
 
-KR619S02::KR619S02(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S02", parent) {
-  setModal(true);
-  build();
-}
+KR619S02::KR619S02(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S02", parent) { build(); }
 
 KR619S02::~KR619S02() = default;
 
@@ -72,11 +69,7 @@ void KR619S02::build() {
   prtPreview_ = ui::button("prtPreview", "Preview", this);
   prtPrint_ = ui::button("PrtPrint", "Print", this);
   doPrint_ = ui::button("DoPrint", "DoPrint", this);
-  addFootRow(layout, {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_}, "cmdClose", "Command3");
-
-  addHelpTarget(divsindx_, "KR019S0201");
-  addHelpTarget(addsub_, "KR019S0202");
-  addHelpTarget(adddiv_, "KR019S0203");
+  addFootRow(layout, {adddiv_, addsub_, prtPreview_, prtPrint_, doPrint_});
 
   connectHandler(shufleup_, &QPushButton::clicked, "Shufleup.Click", [this] { nudge(data::NudgeDirection::Up); });
   connectHandler(shufledown_, &QPushButton::clicked, "Shufledown.Click",

@@ -19,7 +19,6 @@ KR619S03::KR619S03(ui::Context& ctx, QWidget* parent, const QVariantList& args)
   addcd_ = args.value(0).toString().trimmed().toUpper() == "SUB" ? "SUB" : "TOP";
   dadcd_ = addcd_ == "SUB" ? args.value(1).toDouble() : 0;
   dadText_ = args.value(2).toString();
-  setModal(true);
   build();
 }
 
@@ -38,7 +37,7 @@ void KR619S03::build() {
                             "Classification Group (8 characters max) - Also used in Global Editing screens KR100S30");
 
   add_ = ui::button("ADD", "Add", this);
-  addFootRow(layout, {add_}, "cmdClose");
+  addFootRow(layout, {add_});
   noDefaultButtons();
   setEscapeClicksClose(true);
 

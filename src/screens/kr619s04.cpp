@@ -25,10 +25,7 @@ QString trimmedRight(const std::string& s) { return QString::fromStdString(std::
 
 }  // namespace
 
-KR619S04::KR619S04(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S04", parent) {
-  setModal(true);
-  build();
-}
+KR619S04::KR619S04(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR619S04", parent) { build(); }
 
 void KR619S04::build() {
   setWindowTitle(kCaption);
@@ -49,7 +46,7 @@ void KR619S04::build() {
   change_ = ui::button("CHANGE", "Save", this);
   delete_ = ui::button("DELETE", "Delete", this);
   editNotes_ = ui::button("EDITdivNotes", "Edit Notes", this);
-  addFootRow(layout, {change_, delete_, editNotes_}, "cmdClose");
+  addFootRow(layout, {change_, delete_, editNotes_});
   noDefaultButtons();
   // Escape acts as a click on Close, as the window's own close box does, so
   // that unsaved changes are never dropped without the question.

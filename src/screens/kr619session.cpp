@@ -13,12 +13,6 @@ namespace kr619 {
 
 namespace fs = std::filesystem;
 
-fs::path dataFolder(const session::Store& vars) { return fs::path(ui::vars::text(vars, "fipath").toStdString()); }
-
-fs::path programFolder(const session::Store& vars) {
-  return fs::path(ui::vars::text(vars, "progspath").toStdString());
-}
-
 fs::path bareNameFolder(const session::Store& vars, const std::string& table) {
   for (const fs::path& dir : {dataFolder(vars), programFolder(vars)})
     if (!xbase::findFile(dir, table, ".dbf").empty()) return dir;

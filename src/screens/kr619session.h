@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "data/folders.h"
 #include "ui/context.h"
 #include "ui/dispatcher.h"
 
@@ -15,9 +16,8 @@ inline constexpr const char* kProgram = "KR619";
 inline constexpr double kFormatVersion = 6;
 inline constexpr const char* kProgramVersion = "3";
 
-// The folders the session works in, from the host's variables.
-std::filesystem::path dataFolder(const session::Store& vars);     // fipath
-std::filesystem::path programFolder(const session::Store& vars);  // progspath
+using data::dataFolder;
+using data::programFolder;
 
 // Finds a table opened "by its bare name": the data folder first, then the
 // program folder.

@@ -31,7 +31,7 @@ const std::vector<HostVarDef>& hostVarDefs() {
       {"olangname", K::Text, "Deutsch", "second language name"},
       {"puVersText", K::Text, "Version", "the second language's word for version"},
       {"puShowBoth", K::Logical, "F", "help shows both languages side by side"},
-      {"useresize", K::Logical, "F", "proportional rescaling of some screens"},
+      {"useresize", K::Logical, "T", "restore each screen's remembered size and place (and scale some in proportion)"},
       {"scrWidth", K::Number, "1280", "screen width the layouts assume", 1, 32767},
       {"scrHeight", K::Number, "800", "screen height the layouts assume", 1, 32767},
       {"addtofont", K::Number, "0", "points added to fonts by proportional rescaling", -72, 72},

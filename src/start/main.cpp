@@ -2,6 +2,7 @@
 // start it (the substitute host).
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QStandardPaths>
 #include <csignal>
@@ -12,6 +13,8 @@
 #include <optional>
 
 #include "common/krprocs/qtappcontrol.h"
+#include "common/v6common/resizform.h"
+#include "common/v6common/screenhooks.h"
 #include "data/demo/demo.h"
 #include "desktop/appidentity.h"
 #include "screens/kr000s00.h"
@@ -26,7 +29,6 @@
 #include "start/options.h"
 #include "start/scriptdriver.h"
 #include "ui/dispatcher.h"
-#include "ui/formhooks.h"
 #include "ui/qtprompter.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     dispatcher.setFallback([&prompter](const ui::TrapInput& in) {
       prompter.tell(ui::Icon::Exclamation, "Warning", {"Error " + QString::number(in.errnum) + ": " + in.message});
     });
-    ui::FormHooks hooks;
+    v6common::ScreenHooks hooks;
     ui::Context ctx{vars, data, prompter, opener, dispatcher, hooks};
     opener.setContext(&ctx);
     opener.add("KR619S02", kr619::makeKR619S02);
@@ -162,7 +164,13 @@ int main(int argc, char** argv) {
     if (!first.start()) return 2;
     first.show();
     if (opts.startupProbe == "first") QTimer::singleShot(0, &first, &QDialog::close);
-    QObject::connect(&first, &QDialog::finished, &app, &QApplication::quit);
+    // The suite shuts down with the program: the host's shutdown stores its
+    // main window's place, which is the desktop area the first screen was on.
+    QObject::connect(&first, &QDialog::finished, &app, [&] {
+      QRect main = first.screen() ? first.screen()->availableGeometry() : QRect();
+      dispatcher.run("MYshutdown", [&] { v6common::MYshutdown(ctx, main, [] {}); });
+      QApplication::quit();
+    });
     return app.exec();
   } catch (const xbase::Error& e) {
     std::cerr << "kr619: error " << e.code() << ": " << e.what() << "\n";

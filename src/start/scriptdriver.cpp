@@ -212,6 +212,19 @@ bool ScriptDriver::perform(const ScriptStep& s, QString& problem) {
       QApplication::sendEvent(w, &e);
       return true;
     }
+    case ScriptAction::Move:
+    case ScriptAction::Resize:
+    case ScriptAction::Where:
+      if (w != screen) {
+        problem = "'" + w->objectName() + "' is not the screen";
+        return false;
+      }
+      if (s.action == ScriptAction::Move) screen->move(s.number, s.number2);
+      else if (s.action == ScriptAction::Resize) screen->resize(s.number, s.number2);
+      else
+        std::cout << "WHERE " << screenName(screen).toStdString() << " " << screen->x() << " " << screen->y() << " "
+                  << screen->width() << " " << screen->height() << std::endl;
+      return true;
     case ScriptAction::Select:
     case ScriptAction::DoubleClick: break;
     case ScriptAction::Answer:

@@ -13,6 +13,10 @@
 //   doubleclick NAME    double-clicks the selected row of a list
 //   answer ANSWER       answers the next question: Yes, No, Ok, Cancel, Retry
 //   wait MS             lets MS milliseconds pass
+//   move SCREEN X Y     moves the topmost screen, as dragging its title bar does
+//   resize SCREEN W H   resizes it, as dragging its corner does
+//   where SCREEN        writes "WHERE SCREEN X Y W H": its outer top-left corner
+//                       on the desktop and its inner size
 //
 // Blank lines and lines starting with # are skipped; the whole script is
 // checked before it starts (scriptparse.h). A step that cannot be done (no

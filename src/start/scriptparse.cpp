@@ -22,7 +22,10 @@ const Names<ScriptAction>& actions() {
                                      {"select", ScriptAction::Select},
                                      {"doubleclick", ScriptAction::DoubleClick},
                                      {"answer", ScriptAction::Answer},
-                                     {"wait", ScriptAction::Wait}};
+                                     {"wait", ScriptAction::Wait},
+                                     {"move", ScriptAction::Move},
+                                     {"resize", ScriptAction::Resize},
+                                     {"where", ScriptAction::Where}};
   return n;
 }
 
@@ -133,6 +136,17 @@ bool parseLine(std::string_view t, ScriptStep& s, std::string& why) {
     return false;
   }
   if (s.action == ScriptAction::Type) return true;
+  if (s.action == ScriptAction::Move || s.action == ScriptAction::Resize) {
+    bool move = s.action == ScriptAction::Move;
+    int low = move ? -kMaxScriptPlace : 1;
+    std::string_view a = nextWord(rest), b = nextWord(rest);
+    if (rest.empty() && wholeNumber(a, low, kMaxScriptPlace, s.number) &&
+        wholeNumber(b, low, kMaxScriptPlace, s.number2))
+      return true;
+    why = move ? "move takes a left and a top from " + std::to_string(low) + " to " + std::to_string(kMaxScriptPlace)
+               : "resize takes a width and a height from 1 to " + std::to_string(kMaxScriptPlace);
+    return false;
+  }
   std::string_view arg = nextWord(rest);
   if (!rest.empty()) {
     why = "too many words for " + action;

@@ -9,7 +9,9 @@
 
 namespace start {
 
-enum class ScriptAction { Type, Clear, Key, Click, RightClick, Wheel, Select, DoubleClick, Answer, Wait };
+enum class ScriptAction {
+  Type, Clear, Key, Click, RightClick, Wheel, Select, DoubleClick, Answer, Wait, Move, Resize, Where
+};
 enum class ScriptKey { Return, Enter, Escape, Tab, Left, Right, Backspace, Home, End };
 enum class ScriptAnswer { Yes, No, Ok, Cancel, Retry };
 
@@ -21,11 +23,13 @@ struct ScriptStep {
   std::string typed;     // type: the text, blanks kept
   ScriptKey key = ScriptKey::Return;
   ScriptAnswer answer = ScriptAnswer::Ok;
-  int number = 0;        // select: the row (from 1); wait: milliseconds
+  int number = 0;        // select: the row (from 1); wait: milliseconds; move: left; resize: width
+  int number2 = 0;       // move: top; resize: height
 };
 
 inline constexpr int kMaxScriptWaitMs = 600000;
 inline constexpr int kMaxScriptRow = 1000000;
+inline constexpr int kMaxScriptPlace = 100000;  // move and resize, in pixels either way
 
 // Parses the script `text`. Blank lines and lines starting with # are
 // skipped. False with `problem` ("SOURCE line N: ...") at the first line

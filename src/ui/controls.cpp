@@ -8,8 +8,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QWheelEvent>
+
+#include "ui/pictures.h"
 
 namespace ui {
 
@@ -45,20 +46,28 @@ void CloseButton::wheelEvent(QWheelEvent* e) {
 HelpButton::HelpButton(const QString& name, const QString& tooltip, QWidget* parent) : QPushButton(parent) {
   setObjectName(name);
   setToolTip(tooltip);
-  setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+  setAccessibleName(tooltip);
+  setIcon(pictures::question());
   setIconSize(QSize(24, 24));
   connect(this, &QPushButton::clicked, this, &HelpButton::startDrag);
 }
 
-void HelpButton::startDrag() {
+QDrag* HelpButton::makeDrag() {
   auto* drag = new QDrag(this);
   auto* mime = new QMimeData;
   mime->setData(kHelpMime, objectName().toUtf8());
   drag->setMimeData(mime);
-  drag->setPixmap(icon().pixmap(24, 24));
-  drag->setDragCursor(QPixmap(), Qt::MoveAction);  // the platform's no-drop cursor until a target accepts
-  drag->exec(Qt::CopyAction);
+  // Only the cursor follows the mouse: the no-drop cursor until a control
+  // that explains itself accepts the drop, then the bullseye.
+  QPixmap nothing(1, 1);
+  nothing.fill(Qt::transparent);
+  drag->setPixmap(nothing);
+  drag->setDragCursor(pictures::noDropCursor(), Qt::IgnoreAction);
+  drag->setDragCursor(pictures::bullseyeCursor(), Qt::CopyAction);
+  return drag;
 }
+
+void HelpButton::startDrag() { makeDrag()->exec(Qt::CopyAction); }
 
 void HelpButton::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QString>
 
+class QDrag;
+
 namespace ui {
 
 // A close button that reports a click, a right-click and a turn of the
@@ -43,6 +45,8 @@ class HelpButton : public QPushButton {
   HelpButton(const QString& name, const QString& tooltip, QWidget* parent);
   // Starts the drag; returns when it ends.
   void startDrag();
+  // The drag startDrag() runs, with the button's name and its two cursors.
+  QDrag* makeDrag();
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;

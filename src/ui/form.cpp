@@ -7,10 +7,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStyle>
 
+#include "ui/controlkind.h"
 #include "ui/dispatcher.h"
 #include "ui/formhooks.h"
+#include "ui/pictures.h"
 #include "ui/screenopener.h"
 #include "ui/vars.h"
 
@@ -18,8 +19,13 @@ namespace ui {
 
 void FormHooks::addtoformlist(Form& form, const QString&) { form.setFormlogged(true); }
 
-Form::Form(Context& ctx, const QString& screenName, QWidget* parent) : QDialog(parent), ctx_(ctx), name_(screenName) {
+Form::Form(Context& ctx, const QString& screenName, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), name_(screenName), conventions_(conventionsFor(screenName)) {
   setObjectName(screenName);
+  setModal(conventions_.modal);
+  firstScreen_ = conventions_.firstScreen;
+  gestures_ = conventions_.gestures;
+  unwindAfterHelp_ = conventions_.unwindAfterHelp;
 }
 
 Form::~Form() = default;
@@ -29,6 +35,7 @@ bool Form::handle(const QString& routine, const std::function<void()>& handler) 
 }
 
 bool Form::start() {
+  addConventionalHelpTargets();
   // Load
   bool ok = handle("Load", [&] {
     formlogged_ = false;
@@ -48,6 +55,16 @@ bool Form::start() {
   });
 }
 
+namespace {
+
+// What the flag tells a screen reader.
+void describeFlag(QLabel* flag, bool second) {
+  if (flag)
+    flag->setAccessibleDescription(second ? "Second language; press to switch" : "Main language; press to switch");
+}
+
+}  // namespace
+
 void Form::flagSetup() {
   if (!flag_) return;
   if (!vars::flag(ctx_.vars, "puShowflag") || vars::number(ctx_.vars, "oflag") == 0 ||
@@ -60,6 +77,7 @@ void Form::flagSetup() {
     flagClick();
   } else {
     ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
+    describeFlag(flag_, false);
   }
   flag_->show();
 }
@@ -73,7 +91,11 @@ void Form::flagClick() {
     altlang_ = true;
     ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "oflag")));
     ctx_.hooks.getcaptions(*this, "o");
+    if (conventions_.versionInSecondCaption)
+      setCaption(this, windowTitle() + " " + vars::text(ctx_.vars, "puVersText") + " " +
+                           property("ProgVersion").toString());
   }
+  describeFlag(flag_, altlang_);
 }
 
 void Form::activated() {
@@ -141,6 +163,11 @@ void Form::closeWheel() {
   });
 }
 
+void Form::addConventionalHelpTargets() {
+  for (const HelpCode& h : helpCodesOf(name_))
+    if (auto* target = findChild<QWidget*>(h.control)) addHelpTarget(target, h.callcode);
+}
+
 void Form::addHelpTarget(QWidget* target, const QString& callcode) {
   helpTargets_[target] = callcode;
   target->setAcceptDrops(true);
@@ -159,12 +186,35 @@ void Form::helpDropped(QWidget* target) {
   });
 }
 
+namespace {
+
+bool isActivationKey(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(event);
+  return k->modifiers() == Qt::NoModifier &&
+         (k->key() == Qt::Key_Space || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+}
+
+bool isHelpKey(QEvent* event) {
+  return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
 bool Form::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == flag_ && event->type() == QEvent::MouseButtonPress) {
+  // The flag is clicked, or pressed from the keyboard.
+  if (watched == flag_ && (event->type() == QEvent::MouseButtonPress || isActivationKey(event))) {
     handle("FLAG.Click", [&] { flagClick(); });
     return true;
   }
   auto* w = qobject_cast<QWidget*>(watched);
+  // From the keyboard, F1 on a control that explains itself is the drop of
+  // the help button on it.
+  if (w && helpTargets_.contains(w) && isHelpKey(event)) {
+    helpDropped(w);
+    return true;
+  }
   if (w && helpTargets_.contains(w)) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* de = static_cast<QDragMoveEvent*>(event);
@@ -237,21 +287,21 @@ void Form::resizeEvent(QResizeEvent* e) {
   if (shade_ && shade_->isVisible()) shade_->resize(size());
 }
 
-void Form::addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QString& closeName,
-                      const QString& helpName) {
+void Form::addFootRow(QBoxLayout* layout, const QList<QWidget*>& own) {
   auto* row = new QHBoxLayout;
   for (QWidget* w : own) row->addWidget(w);
-  row->addWidget(makeTutorialButton());
+  if (conventions_.tutorial) row->addWidget(makeTutorialButton());
   row->addStretch();
-  row->addWidget(makeFlag());
-  if (!helpName.isEmpty()) row->addWidget(makeHelpButton(helpName));
-  row->addWidget(makeCloseButton(closeName, "Close"));
+  if (conventions_.flag) row->addWidget(makeFlag());
+  if (*conventions_.helpButton) row->addWidget(makeHelpButton(conventions_.helpButton));
+  row->addWidget(makeCloseButton(conventions_.closeName, conventions_.closeCaption));
   layout->addLayout(row);
-  makeShade();
+  if (conventions_.shade) makeShade();
 }
 
 WindowShade* Form::makeShade() {
   shade_ = new WindowShade(this);
+  markAsImage(shade_);
   connect(shade_, &WindowShade::clickedByUser, this, [this] { shadeClick(false); });
   return shade_;
 }
@@ -259,7 +309,7 @@ WindowShade* Form::makeShade() {
 QPushButton* Form::makeTutorialButton() {
   tut_ = new QPushButton("Tutorial", this);
   tut_->setObjectName("TUT");
-  tut_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+  tut_->setIcon(pictures::diamond());
   connectHandler(tut_, &QPushButton::clicked, "TUT.Click", [this] { openChild("KRT01S01", {name_}, firstScreen_); });
   return tut_;
 }
@@ -267,6 +317,9 @@ QPushButton* Form::makeTutorialButton() {
 QLabel* Form::makeFlag() {
   flag_ = new QLabel(this);
   flag_->setObjectName("FLAG");
+  markAsImage(flag_);
+  flag_->setAccessibleName("Language flag");
+  flag_->setFocusPolicy(Qt::StrongFocus);
   flag_->setFixedSize(32, 20);
   flag_->hide();
   flag_->installEventFilter(this);

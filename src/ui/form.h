@@ -1,8 +1,9 @@
 // ui::Form, the base of every screen: the lifecycle (Load, Init, Activate,
 // Destroy) with its framework calls, the window shade, the close-button
 // gestures, the unwind check after a child returns, the Tutorial button, the
-// language flag and the help button with its drop targets; and the plumbing
-// a screen's constructor uses to build its foot row and connect its
+// language flag and the help button with its drop targets, each as the
+// screen's row of the conventions table (ui/conventions.h) says; and the
+// plumbing a screen's constructor uses to build its foot row and connect its
 // controls to handlers that run through the dispatcher.
 #pragma once
 
@@ -17,18 +18,11 @@
 #include <functional>
 #include <type_traits>
 
-#include "ui/controls.h"
 #include "ui/context.h"
+#include "ui/controls.h"
+#include "ui/conventions.h"
 
 namespace ui {
-
-// Which gestures a screen's close button answers.
-struct CloseGestures {
-  bool rightClickLeaves = true;   // right-click sets getoutprog before closing
-  bool wheelGoesHome = true;      // the wheel sets goscreen1 before closing
-  bool rightClickCloses = true;   // false: the right button does nothing
-  bool wheelCloses = true;        // false: the wheel does nothing
-};
 
 class Form : public QDialog {
   Q_OBJECT
@@ -117,11 +111,10 @@ class Form : public QDialog {
   void setUnwindAfterHelp(bool on) { unwindAfterHelp_ = on; }
 
   // The row at the foot of a screen, added to `layout`: the screen's own
-  // buttons, Tutorial, and at the right the flag, the help button (named
-  // `helpName`; none when empty) and the close button with the caption
-  // "Close"; then the window shade over the whole screen.
-  void addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QString& closeName,
-                  const QString& helpName = {});
+  // buttons, Tutorial, and at the right the flag, the help button and the
+  // close button; then the window shade over the whole screen. Which of
+  // them the screen has, and their names, come from its conventions.
+  void addFootRow(QBoxLayout* layout, const QList<QWidget*>& own);
 
   // Builders for the standard controls.
   WindowShade* makeShade();
@@ -143,9 +136,12 @@ class Form : public QDialog {
  private:
   void destroySteps();
   void flagSetup();
+  // The controls the conventions table names as help targets.
+  void addConventionalHelpTargets();
 
   Context& ctx_;
   QString name_;
+  const ScreenConventions& conventions_;
   bool firstScreen_ = false;
   bool formlogged_ = false;
   QString offdoing_;

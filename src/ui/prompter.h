@@ -29,6 +29,7 @@ enum class StatusMode {
   Timed,        // disappears after the given time; the caller waits for it
   NoWait,       // appears and the caller goes on at once; it goes after the time
   WaitForKey,   // stays until the user presses a key or clicks
+  TimedOrKey,   // as Timed, but a key press or a click ends it sooner
 };
 
 class Prompter {

@@ -105,7 +105,7 @@ Answer QtPrompter::ask(const Message& m) {
 }
 
 void QtPrompter::status(const QString& text, StatusMode mode, int ms) {
-  auto* w = new StatusWindow(parent_, text, mode == StatusMode::WaitForKey);
+  auto* w = new StatusWindow(parent_, text, mode == StatusMode::WaitForKey || mode == StatusMode::TimedOrKey);
   w->adjustSize();
   QWidget* anchor = parent_ ? parent_->window() : nullptr;
   QRect area = anchor ? anchor->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
@@ -113,6 +113,11 @@ void QtPrompter::status(const QString& text, StatusMode mode, int ms) {
   switch (mode) {
     case StatusMode::WaitForKey:
       w->setModal(true);
+      w->exec();
+      return;
+    case StatusMode::TimedOrKey:
+      w->setModal(true);
+      QTimer::singleShot(ms > 0 ? ms : 2000, w, &QWidget::close);
       w->exec();
       return;
     case StatusMode::NoWait:

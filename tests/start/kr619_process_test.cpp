@@ -402,3 +402,28 @@ TEST(Kr619Process, AnInterruptedFirstStartIsFinishedOnTheNext) {
   EXPECT_TRUE(whole());
   EXPECT_TRUE(box.leftInTmp().empty());
 }
+
+TEST(Kr619Process, AScreenReopensWhereTheUserLeftIt) {
+  Sandbox box;
+  const std::string open = "select GENSindx 2\ndoubleclick GENSindx\n";
+  const std::string close = "where KR619S02\nclick cmdClose\nclick QUIT\n";
+  Ran first = box.script(open + "move KR619S02 40 30\nresize KR619S02 760 500\n" + close);
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_TRUE(has(first.out, "WHERE KR619S02 40 30 760 500")) << first.out;
+  Ran again = box.script(open + close);
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_TRUE(has(again.out, "WHERE KR619S02 40 30 760 500")) << again.out;
+
+  fs::path formposn = box.program() / "formposn.dbf";
+  Ran check = testsupport::run(std::string(XBASE_TOOL) + " check " + quote(formposn));
+  EXPECT_EQ(check.status, 0) << check.out;
+  // Another engine reads the records as written: the user, the screen and
+  // its place, for both screens.
+  Ran peer = testsupport::run(
+      "perl -MXBase -e 'my $t = XBase->new(shift) or die XBase->errstr; for my $n (0 .. $t->last_record) {"
+      " my ($del, @v) = $t->get_record($n, qw(USERCD FORMNAME T L W H)); print join(\"|\", @v), \"\\n\" unless $del }' " +
+      quote(formposn));
+  ASSERT_EQ(peer.status, 0) << peer.out;
+  EXPECT_TRUE(has(peer.out, "1|KR619S02|30|40|760|500\n")) << peer.out;
+  EXPECT_TRUE(has(peer.out, "1|KR619S01|")) << peer.out;
+}

@@ -19,10 +19,13 @@ TEST(ScriptParse, ReadsEveryActionWithItsLine) {
                                  "key DivDesc Return\n"
                                  "select GENSindx 2\n"
                                  "answer yes\n"
-                                 "wait 250",
+                                 "wait 250\n"
+                                 "move KR619S02 -40 25\n"
+                                 "resize KR619S02 640 480\n"
+                                 "where KR619S02",
                                  "s.txt", steps, problem))
       << problem;
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 9u);
   EXPECT_EQ(steps[0].line, 2);
   EXPECT_EQ(steps[0].action, ScriptAction::Type);
   EXPECT_EQ(steps[0].control, "abrName");
@@ -35,6 +38,13 @@ TEST(ScriptParse, ReadsEveryActionWithItsLine) {
   EXPECT_EQ(steps[4].answer, start::ScriptAnswer::Yes);
   EXPECT_EQ(steps[5].action, ScriptAction::Wait);
   EXPECT_EQ(steps[5].number, 250);
+  EXPECT_EQ(steps[6].action, ScriptAction::Move);
+  EXPECT_EQ(steps[6].control, "KR619S02");
+  EXPECT_EQ(steps[6].number, -40);
+  EXPECT_EQ(steps[6].number2, 25);
+  EXPECT_EQ(steps[7].number, 640);
+  EXPECT_EQ(steps[7].number2, 480);
+  EXPECT_EQ(steps[8].action, ScriptAction::Where);
 }
 
 TEST(ScriptParse, AWrongLineIsNamedAndNothingIsKept) {
@@ -56,6 +66,11 @@ TEST(ScriptParse, AWrongLineIsNamedAndNothingIsKept) {
       {"wait", "wait takes milliseconds"},
       {"answer maybe", "answer takes Yes, No, Ok, Cancel, Retry, not 'maybe'"},
       {"answer Yes No", "answer takes one word"},
+      {"move KR619S02 10", "move takes a left and a top from -100000 to 100000"},
+      {"move KR619S02 10 x", "move takes a left and a top"},
+      {"resize KR619S02 0 10", "resize takes a width and a height from 1 to 100000"},
+      {"resize KR619S02 10 10 10", "resize takes a width and a height"},
+      {"where KR619S02 now", "too many words for where"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptStep> steps;

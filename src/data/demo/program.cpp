@@ -151,37 +151,85 @@ void fillTutorial(xbase::DataSession& s) {
                 {"altlangno", num(kDemoLanguageNo)}});
 }
 
+// The second-language captions of the four screens, as the captions
+// table keys them: the screen itself (no parent path), then its controls
+// (the screen's name as parent path).
 void fillCaptions(xbase::DataSession& s) {
   struct Caption {
     const char* form;
-    const char* parent;
-    const char* control;
+    const char* control;  // the screen's own name for its title
     const char* main;
     const char* second;
   };
   const Caption captions[] = {
-      {"KR619S01", "", "KR619S01", "KR619S01 - Plant Divisions, Categories and Groups",
+      {"KR619S01", "KR619S01", "KR619S01 - Plant Divisions, Categories and Groups",
        "KR619S01 - Pflanzengliederungen, Kategorien und Gruppen"},
-      {"KR619S01", "KR619S01", "QUIT", "Close", "Schließen"},
-      {"KR619S01", "KR619S01", "GoNear", "Go Near", "Gehe zu"},
-      {"KR619S01", "KR619S01", "TUT", "Tutorial", "Anleitung"},
-      {"KR619S02", "", "KR619S02", "KR619S02 - Working with Divisions of a Genus",
+      {"KR619S01", "Label1", "Genera with Divisions or sub Groups", "Gattungen mit Gliederungen oder Untergruppen"},
+      {"KR619S01", "Label2", "Double click on a line to edit", "Zum Bearbeiten auf eine Zeile doppelklicken"},
+      {"KR619S01", "Label3", "To ADD a Genus to above list", "Eine Gattung der Liste oben HINZUFÜGEN"},
+      {"KR619S01", "GoNear", "Go Near", "Suchen"},
+      {"KR619S01", "TUT", "Tutorial", "Anleitung"},
+      {"KR619S01", "QUIT", "Close", "Schließen"},
+
+      {"KR619S02", "KR619S02", "KR619S02 - Working with Divisions of a Genus",
        "KR619S02 - Gliederungen einer Gattung bearbeiten"},
-      {"KR619S02", "KR619S02", "cmdClose", "Close", "Schließen"},
-      {"KR619S02", "KR619S02", "adddiv", "Add Division", "Gliederung hinzufügen"},
-      {"KR619S02", "KR619S02", "ADDSUB", "Add Sub Division", "Untergliederung hinzufügen"},
-      {"KR619S02", "KR619S02", "prtPreview", "Preview", "Vorschau"},
-      {"KR619S02", "KR619S02", "PrtPrint", "Print", "Drucken"},
-      {"KR619S02", "KR619S02", "TUT", "Tutorial", "Anleitung"},
+      {"KR619S02", "Label2", "Genus", "Gattung"},
+      {"KR619S02", "Label3", "Nudge", "Verschieben"},
+      {"KR619S02", "Label4", "Listing Order", "Reihenfolge"},
+      {"KR619S02", "Label1", "Double click on a line to edit", "Zum Bearbeiten auf eine Zeile doppelklicken"},
+      {"KR619S02", "adddiv", "Add Division", "Gliederung hinzufügen"},
+      {"KR619S02", "ADDSUB", "Add Sub Division", "Untergliederung hinzufügen"},
+      {"KR619S02", "prtPreview", "Preview", "Vorschau"},
+      {"KR619S02", "PrtPrint", "Print", "Drucken"},
+      {"KR619S02", "TUT", "Tutorial", "Anleitung"},
+      {"KR619S02", "cmdClose", "Close", "Schließen"},
+
+      {"KR619S03", "KR619S03", "KR619S03 - Adding a  Plant Category/Division",
+       "KR619S03 - Eine Pflanzenkategorie oder -gliederung hinzufügen"},
+      {"KR619S03", "lb_Genus", "Genus", "Gattung"},
+      {"KR619S03", "lblDAD", "PARENT Category Description", "Beschreibung der ÜBERGEORDNETEN Kategorie"},
+      {"KR619S03", "lblDivDesc", "Category/Division Description (75 characters max)",
+       "Beschreibung der Kategorie/Gliederung (höchstens 75 Zeichen)"},
+      {"KR619S03", "lblabrdesc",
+       "Classification Group (8 characters max) - Also used in Global Editing screens KR100S30",
+       "Klassifikationsgruppe (höchstens 8 Zeichen) - auch in den globalen Bearbeitungsmasken KR100S30 verwendet"},
+      {"KR619S03", "lblSPECIES", "Abbreviated description (30 characters max)",
+       "Kurzbeschreibung (höchstens 30 Zeichen)"},
+      {"KR619S03", "lblNote", "Do not enter brackets, Hortiva Vantor will do this for you in screens and reports",
+       "Bitte keine Klammern eingeben, Hortiva Vantor setzt sie in Masken und Berichten selbst"},
+      {"KR619S03", "ADD", "Add", "Hinzufügen"},
+      {"KR619S03", "TUT", "Tutorial", "Anleitung"},
+      {"KR619S03", "cmdClose", "Close", "Schließen"},
+
+      {"KR619S04", "KR619S04", "KR619S04 - Working with descriptions and notes for Plant Categories/Divisions",
+       "KR619S04 - Beschreibungen und Notizen zu Pflanzenkategorien und -gliederungen"},
+      {"KR619S04", "lb_Genus", "Genus", "Gattung"},
+      {"KR619S04", "lblDivDesc", "Division Description (75 characters max)",
+       "Beschreibung der Gliederung (höchstens 75 Zeichen)"},
+      {"KR619S04", "lblabrdesc",
+       "Classification Group (8 characters max) - For use in Global Editing screens KR100S30",
+       "Klassifikationsgruppe (höchstens 8 Zeichen) - für die globalen Bearbeitungsmasken KR100S30"},
+      {"KR619S04", "lblSPECIES", "Abbreviated description (30 characters max)",
+       "Kurzbeschreibung (höchstens 30 Zeichen)"},
+      {"KR619S04", "lblNote", "Do not enter brackets, Hortiva Vantor will do this for you in screens and reports",
+       "Bitte keine Klammern eingeben, Hortiva Vantor setzt sie in Masken und Berichten selbst"},
+      {"KR619S04", "lblSPknowledg", "Notes about this Classification Group", "Notizen zu dieser Klassifikationsgruppe"},
+      {"KR619S04", "CHANGE", "Save", "Speichern"},
+      {"KR619S04", "DELETE", "Delete", "Löschen"},
+      {"KR619S04", "EDITdivNotes", "Edit Notes", "Notizen bearbeiten"},
+      {"KR619S04", "TUT", "Tutorial", "Anleitung"},
+      {"KR619S04", "cmdClose", "Close", "Schließen"},
   };
   xbase::WorkArea& cap = s.area("captions");
-  for (const Caption& c : captions)
+  for (const Caption& c : captions) {
+    bool title = std::string(c.form) == c.control;
     cap.append({{"formcd", txt(c.form)},
-                {"dadname", txt(c.parent)},
+                {"dadname", txt(title ? "" : c.form)},
                 {"labelname", txt(c.control)},
                 {"ecaption", txt(c.main)},
                 {"ocaption", txt(c.second)},
                 {"altlangno", num(kDemoLanguageNo)}});
+  }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "common/v6common/showflag.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTemporaryFile>
+
+#include "common/v6common/tableuse.h"
+#include "data/folders.h"
+#include "ui/form.h"
+#include "xbase/datasession.h"
+
+namespace v6common {
+
+namespace {
+
+// The picture read back from a file of its own; a null pixmap when the
+// bytes are no picture. Where no such file can be made (a data folder that
+// is read-only), it is read from the bytes themselves.
+QPixmap throughFile(const QString& folder, const QByteArray& bytes) {
+  QPixmap picture;
+  if (QDir().mkpath(folder)) {
+    // A name nobody can know beforehand, made for us alone.
+    QTemporaryFile file(folder + "/XXXXXXXX.yyy");
+    if (file.open() && file.write(bytes) == bytes.size() && file.flush()) {
+      picture.load(file.fileName());
+      file.remove();
+      return picture;
+    }
+  }
+  picture.loadFromData(bytes);
+  return picture;
+}
+
+}  // namespace
+
+void showflag(ui::Context& ctx, ui::Form& form, int flagNumber) {
+  TableUse flags(ctx.data, data::programFolder(ctx.vars), "flags", WhenMissing::Skip, "flagno");
+  if (!flags.available() || !flags->seek(xbase::Value::number(flagNumber), true)) return;
+  const xbase::Value stored = flags->get("flagstrpic");
+  const std::string& bytes = stored.str();
+  QLabel* image = form.flag();
+  if (!bytes.empty() && image) {
+    QString folder = QString::fromStdString((data::dataFolder(ctx.vars) / "JPGTEMP").string());
+    QPixmap picture = throughFile(folder, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!picture.isNull())
+      image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  // A later picture of the same file name is read afresh.
+  QPixmapCache::clear();
+}
+
+}  // namespace v6common
