@@ -1,14 +1,19 @@
 #include "ui/form.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QStyle>
 
+#include "ui/accessible.h"
 #include "ui/dispatcher.h"
 #include "ui/formhooks.h"
 #include "ui/screenopener.h"
@@ -45,7 +50,20 @@ bool Form::start() {
     ctx_.hooks.resizform(*this, name_, "I");
     altlang_ = vars::flag(ctx_.vars, "PA_altlang");
     flagSetup();
+    nameFromLabels(this);
+    if (close_ && close_->accessibleDescription().isEmpty()) close_->setAccessibleDescription(closeGesturesText());
   });
+}
+
+QString Form::closeGesturesText() const {
+  if (firstScreen_) return "Closing this screen ends the program";
+  QStringList what;
+  if (gestures_.rightClickCloses && gestures_.rightClickLeaves) what << "a right-click leaves the program";
+  if (gestures_.wheelCloses && gestures_.wheelGoesHome) what << "turning the mouse wheel over it goes back to the first screen";
+  if (what.isEmpty()) return {};
+  QString text = what.join("; ");
+  text[0] = text[0].toUpper();
+  return text;
 }
 
 void Form::flagSetup() {
@@ -74,6 +92,7 @@ void Form::flagClick() {
     ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "oflag")));
     ctx_.hooks.getcaptions(*this, "o");
   }
+  nameFromLabels(this);  // names taken from labels follow the captions now shown
 }
 
 void Form::activated() {
@@ -164,6 +183,13 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     handle("FLAG.Click", [&] { flagClick(); });
     return true;
   }
+  if (watched == flag_ && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (isEnterKey(*k) || (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier)) {
+      handle("FLAG.Click", [&] { flagClick(); });
+      return true;
+    }
+  }
   auto* w = qobject_cast<QWidget*>(watched);
   if (w && helpTargets_.contains(w)) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
@@ -203,11 +229,47 @@ void Form::destroySteps() {
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
-  if (escapeClicksClose_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    closeClick();
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    // The first screen is the program's main window: one stray key must
+    // not end it.
+    if (firstScreen_) return;
+    if (close_) closeClick();
+    else reject();
+    return;
+  }
+  if (isEnterKey(*e)) {
+    enterPressed();
+    return;
+  }
+  if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+    QWidget* f = focusWidget();
+    if (f && helpTargets_.contains(f)) helpDropped(f);
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+namespace {
+
+bool isSingleLineBox(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QComboBox*>(w);
+}
+
+}  // namespace
+
+void Form::enterPressed() {
+  QWidget* f = focusWidget();
+  if (auto* b = qobject_cast<QAbstractButton*>(f)) {
+    if (b->isEnabled() && b->isVisible()) b->click();
+    return;
+  }
+  if (!firstScreen_ && isSingleLineBox(f)) focusNextChild();
+}
+
+void Form::showEvent(QShowEvent* e) {
+  noDefaultButtons();
+  QDialog::showEvent(e);
 }
 
 void Form::closeEvent(QCloseEvent* e) {
@@ -224,7 +286,10 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 void Form::noDefaultButtons() {
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
 }
 
 void Form::done(int result) {
@@ -252,6 +317,7 @@ void Form::addFootRow(QBoxLayout* layout, const QList<QWidget*>& own, const QStr
 
 WindowShade* Form::makeShade() {
   shade_ = new WindowShade(this);
+  describe(shade_, "Window shade", "Covers this screen while a screen opened from it is open; a click uncovers it");
   connect(shade_, &WindowShade::clickedByUser, this, [this] { shadeClick(false); });
   return shade_;
 }
@@ -260,6 +326,7 @@ QPushButton* Form::makeTutorialButton() {
   tut_ = new QPushButton("Tutorial", this);
   tut_->setObjectName("TUT");
   tut_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+  tut_->setAccessibleDescription("Opens the tutorial at its step for this screen");
   connectHandler(tut_, &QPushButton::clicked, "TUT.Click", [this] { openChild("KRT01S01", {name_}, firstScreen_); });
   return tut_;
 }
@@ -267,14 +334,20 @@ QPushButton* Form::makeTutorialButton() {
 QLabel* Form::makeFlag() {
   flag_ = new QLabel(this);
   flag_->setObjectName("FLAG");
-  flag_->setFixedSize(32, 20);
+  flag_->setFixedSize(36, 24);
   flag_->hide();
   flag_->installEventFilter(this);
+  // Reached by Tab like a button, with a frame that shows the focus.
+  flag_->setFocusPolicy(Qt::TabFocus);
+  flag_->setStyleSheet("QLabel#FLAG { border: 2px solid transparent; } QLabel#FLAG:focus { border-color: palette(highlight); }");
+  describe(flag_, "Language flag", "Switches the screen between its two languages: a click, or Enter or Space");
   return flag_;
 }
 
 HelpButton* Form::makeHelpButton(const QString& name, const QString& tooltip) {
   help_ = new HelpButton(name, tooltip, this);
+  describe(help_, "Help: drag onto a control",
+           "Drag this button onto a control to read its help; from the keyboard, press F1 in the control");
   return help_;
 }
 

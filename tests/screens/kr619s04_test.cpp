@@ -118,7 +118,7 @@ TEST(KR619S04, OpensOnTheCurrentRows) {
   EXPECT_EQ(s->abrdesc()->text(), "SHR     ");
   EXPECT_EQ(s->species()->text(), "Shrub roses");
   EXPECT_EQ(s->notesBox()->toPlainText(), "Hardy and disease resistant.");
-  EXPECT_FALSE(s->notesBox()->isEnabled());
+  EXPECT_TRUE(s->notesBox()->isReadOnly());  // changed only through the notes editor
   EXPECT_EQ(ses.h.vars.text("spknowledg"), "Hardy and disease resistant.");
   EXPECT_FALSE(s->saveShowing());
   EXPECT_EQ(s->focusWidget(), s->divDesc());
