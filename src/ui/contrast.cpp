@@ -47,10 +47,14 @@ QPalette readablePalette(QPalette p) {
   struct Pair {
     QPalette::ColorRole text, background;
   };
-  // Text on Window: read-only boxes are drawn on the window's colour.
-  static constexpr Pair kTextOn[] = {{QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
-                                     {QPalette::Text, QPalette::Window},       {QPalette::Text, QPalette::AlternateBase},
-                                     {QPalette::ButtonText, QPalette::Button}, {QPalette::ToolTipText, QPalette::ToolTipBase}};
+  // Text on Window: read-only boxes are drawn on the window's colour. Text
+  // on Base comes last, so that editable boxes win where the two differ.
+  static constexpr Pair kTextOn[] = {{QPalette::WindowText, QPalette::Window},
+                                     {QPalette::ButtonText, QPalette::Button},
+                                     {QPalette::ToolTipText, QPalette::ToolTipBase},
+                                     {QPalette::Text, QPalette::Window},
+                                     {QPalette::Text, QPalette::AlternateBase},
+                                     {QPalette::Text, QPalette::Base}};
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
     for (Pair pair : kTextOn)
       p.setColor(g, pair.text, readableAgainst(p.color(g, pair.text), p.color(g, pair.background)));

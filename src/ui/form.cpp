@@ -79,7 +79,8 @@ void Form::flagSetup() {
   } else {
     ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
   }
-  flag_->show();
+  // A flag without a picture would only leave a gap in the foot row.
+  flag_->setVisible(!flag_->pixmap().isNull());
 }
 
 void Form::flagClick() {

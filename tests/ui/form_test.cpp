@@ -92,6 +92,20 @@ TEST(Form, FlagHiddenWithoutBothFlagNumbers) {
   EXPECT_FALSE(h.hooks.calls.join(",").contains("getcaptions"));  // designed captions kept
 }
 
+TEST(Form, AFlagWithoutAPictureTakesNoRoom) {
+  Harness h;
+  h.vars.set("puShowflag", true);
+  h.vars.set("eflag", 1);
+  h.vars.set("oflag", 2);
+  ui::FormHooks nothingShown;  // no flags table: showflag finds no picture
+  ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher, nothingShown};
+  TestForm f(ctx, "KR619S02");
+  ASSERT_TRUE(f.start());
+  f.show();
+  EXPECT_FALSE(f.flag()->isVisible());
+  EXPECT_TRUE(f.helpButton()->isVisible());
+}
+
 TEST(Form, WindowShadeOnlyWhenTheSessionAsksForIt) {
   for (int setting : {-1, 0, 1}) {  // undefined, false, true
     Harness h;
