@@ -27,6 +27,7 @@
 #include <cstdlib>
 
 #include "screens/divisionsreport.h"
+#include "screens/kr000s00.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619session.h"
 #include "support/fourscreens.h"
@@ -243,4 +244,13 @@ TEST(ScreenReader, ThePreviewIsTitledForTheGenusAndOpensAtPageWidth) {
                picture(window, "preview");
              });
   EXPECT_TRUE(four.h.trapped.empty());
+}
+
+TEST(ScreenReader, TheShutdownWindowIsNamedToo) {
+  FourScreens four(false);
+  four.h.vars.set("mesage", "Error 13: alias GENSTRU is not found\r\nSee www.example.org.");
+  kr000::KR000S00 shutdown(four.h.vars);
+  testsupport::activate(&shutdown);
+  EXPECT_EQ(problemsOf(&shutdown), "");
+  picture(&shutdown, "KR000S00");
 }
