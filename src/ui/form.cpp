@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QStyle>
+#include <QTextEdit>
 
 #include "ui/accessible.h"
 #include "ui/dispatcher.h"
@@ -252,7 +254,11 @@ void Form::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
-bool isSingleLineBox(const QWidget* w) {
+// Boxes that Enter leaves as Tab does: single-line ones, and read-only
+// ones of several lines, in which Enter has nothing to do.
+bool enterMovesOn(const QWidget* w) {
+  if (auto* notes = qobject_cast<const QPlainTextEdit*>(w)) return notes->isReadOnly();
+  if (auto* text = qobject_cast<const QTextEdit*>(w)) return text->isReadOnly();
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
          qobject_cast<const QComboBox*>(w);
 }
@@ -265,7 +271,7 @@ void Form::enterPressed() {
     if (b->isEnabled() && b->isVisible()) b->click();
     return;
   }
-  if (!firstScreen_ && isSingleLineBox(f)) focusNextChild();
+  if (!firstScreen_ && enterMovesOn(f)) focusNextChild();
 }
 
 void Form::showEvent(QShowEvent* e) {

@@ -7,8 +7,8 @@
 //
 // The keys every screen shares: Escape on a dialog does what a click on its
 // close button does (questions included) and on the first screen nothing;
-// Enter on a button presses it, in a single-line box of a dialog moves on
-// as Tab does, and in a control that has a meaning of its own for it
+// Enter on a button presses it, in a single-line box of a dialog (or a
+// read-only one of several lines) moves on as Tab does, and in a control that has a meaning of its own for it
 // (ControlEvents::enterPressed) does only that: no button of a screen is a
 // default button. F1 on a help target opens its help, as a drop of the
 // help button does; Enter or Space on the flag switches the language.

@@ -441,11 +441,11 @@ TEST(KR619S04, WorkedFromTheKeyboardEnterMovesOnAndPressesSave) {
   testsupport::press(Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), s->species());
   testsupport::press(Qt::Key_Return);
-  // The notes are read, not typed in: a tab stop that Enter and Tab leave.
+  // The notes are read, not typed in: a tab stop that Enter leaves as well.
   EXPECT_EQ(QApplication::focusWidget(), s->notesBox());
   QTest::keyClicks(s->notesBox(), "typed");
   EXPECT_EQ(s->notesBox()->toPlainText(), "");
-  testsupport::press(Qt::Key_Tab);
+  testsupport::press(Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), s->saveButton());
   EXPECT_TRUE(s->saveShowing());
   testsupport::press(Qt::Key_Return);
