@@ -1,5 +1,6 @@
 #include "screens/divisionboxes.h"
 
+#include "ui/accessible.h"
 #include "ui/named.h"
 
 namespace kr619 {
@@ -7,6 +8,7 @@ namespace kr619 {
 DivisionHead addDivisionHead(QVBoxLayout* layout, QWidget* parent) {
   DivisionHead h;
   h.modemsg = ui::readOnlyBox("modemsg", parent);
+  ui::describe(h.modemsg, "Mode");
   layout->addWidget(h.modemsg);
   h.grid = new QGridLayout;
   h.genus = ui::readOnlyBox("genus", parent);

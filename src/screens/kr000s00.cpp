@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/accessible.h"
 #include "ui/named.h"
 #include "ui/vars.h"
 
@@ -34,6 +35,7 @@ KR000S00::KR000S00(const session::Store& vars, QWidget* parent) : QDialog(parent
   mesage_->setTabChangesFocus(false);
   mesage_->setTabStopDistance(8 * mesage_->fontMetrics().horizontalAdvance(' '));
   mesage_->setHtml(linkedHtml(ui::vars::text(vars, "mesage")));
+  ui::describe(mesage_, "What went wrong");
 
   exit_ = ui::button("cmdExit", "EXIT", this);
   exit_->setDefault(true);

@@ -33,6 +33,7 @@ class KR019R01 : public ui::Report {
   static constexpr const char* kTitle = "Plant Divisions, Categories and Groups";
 
   QString name() const override { return kName; }
+  QString subject() const override { return "divisions of " + genus_.trimmed(); }
   int render(QPainter& painter, QPagedPaintDevice& device, xbase::WorkArea& workfile) const override;
 
   // One line of text placed on a page, in device coordinates.

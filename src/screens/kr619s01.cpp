@@ -11,8 +11,10 @@
 #include "screens/genusbrowser.h"
 #include "screens/kr619session.h"
 #include "session/store.h"
+#include "ui/accessible.h"
 #include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/lists.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
 #include "ui/tell.h"
@@ -37,8 +39,7 @@ void KR619S01::build() {
   layout->addWidget(ui::label("Label3", "To ADD a Genus to above list", this));
   auto* searchRow = new QHBoxLayout;
   abrName_ = ui::entryBox("abrName", 30, this);
-  text2_ = ui::named(new QLineEdit(this), "Text2");
-  text2_->setReadOnly(true);
+  text2_ = ui::readOnlyBox("Text2", this);
   text2_->setCursor(Qt::PointingHandCursor);
   searchRow->addWidget(abrName_);
   searchRow->addWidget(text2_);
@@ -46,15 +47,28 @@ void KR619S01::build() {
   goNear_ = ui::button("GoNear", "Go Near", this);
   addFootRow(layout, {goNear_});
 
+  gensindx_->setAccessibleDescription("Enter or a double-click opens the divisions of the selected genus");
+  abrName_->setAccessibleDescription(
+      "Typing the first letters of a genus shows it in the box beside; Enter then adds it to the list");
+  ui::describe(text2_, "Genus found",
+               "The genus the search text finds; a click, or Enter here or in the search box, adds it to the list");
+  goNear_->setAccessibleDescription("Opens the list of all genera near the search text; the genus taken there is "
+                                    "added to this list");
   connectHandler(abrName_, &QLineEdit::textEdited, "abrName.InteractiveChange",
                  [this] { searchChanged(abrName_->text(), abrName_->cursorPosition()); });
-  connectHandler(abrName_, &QLineEdit::returnPressed, "abrName.KeyPress", &KR619S01::text2Click);
+  // Enter in the search box acts as a click on Text2, and nothing else.
+  connectHandler(ui::ControlEvents::of(abrName_), &ui::ControlEvents::enterPressed, "abrName.KeyPress",
+                 &KR619S01::text2Click);
+  connectHandler(ui::ControlEvents::of(text2_), &ui::ControlEvents::enterPressed, "Text2.KeyPress",
+                 &KR619S01::text2Click);
   // The search box selects its whole text on entry.
   connect(ui::ControlEvents::of(abrName_), &ui::ControlEvents::entered, abrName_,
           [this] { QTimer::singleShot(0, abrName_, &QLineEdit::selectAll); });
   connectHandler(ui::ControlEvents::of(text2_), &ui::ControlEvents::clicked, "Text2.Click", &KR619S01::text2Click);
   connectHandler(goNear_, &QPushButton::clicked, "GoNear.Click", &KR619S01::goNear);
   connectHandler(gensindx_, &QListWidget::itemDoubleClicked, "GENSindx.DblClick", &KR619S01::genusDoubleClick);
+  connectHandler(ui::ControlEvents::of(gensindx_), &ui::ControlEvents::enterPressed, "GENSindx.KeyPress",
+                 &KR619S01::genusDoubleClick);
 }
 
 void KR619S01::onLoad() {
@@ -78,6 +92,7 @@ void KR619S01::onInit() {
   setProperty("ProgVersion", kProgramVersion);
   fillgens();
   if (gensindx_->count() > 0) gensindx_->setCurrentRow(0);
+  gensindx_->setFocus();  // choosing a genus is what the user comes for
   if (ui::vars::flag(vars, "tutison")) primeTutorial();
 }
 
@@ -98,10 +113,7 @@ void KR619S01::fillgens() {
   gensindx_->setCurrentRow(data::selectionAfterFill(selected, gensindx_->count()) - 1);
 }
 
-int KR619S01::selectedRow() const {
-  int r = gensindx_->currentRow();
-  return r < 0 ? 0 : r + 1;
-}
+int KR619S01::selectedRow() const { return ui::selectedRow(gensindx_); }
 
 void KR619S01::searchChanged(const QString& text, int cursor) {
   if (editing_) return;

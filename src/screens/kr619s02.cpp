@@ -11,7 +11,10 @@
 #include "screens/divisionsreport.h"
 #include "screens/kr619session.h"
 #include "session/store.h"
+#include "ui/accessible.h"
+#include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/lists.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
 #include "ui/qtreportwriter.h"
@@ -32,8 +35,7 @@ void KR619S02::build() {
   auto* layout = new QVBoxLayout(this);
 
   auto* genusRow = new QHBoxLayout;
-  genus_ = ui::named(new QLineEdit(this), "genus");
-  genus_->setReadOnly(true);
+  genus_ = ui::readOnlyBox("genus", this);
   genusRow->addWidget(ui::label("Label2", "Genus", this));
   genusRow->addWidget(genus_, 1);
   layout->addLayout(genusRow);
@@ -43,15 +45,17 @@ void KR619S02::build() {
   divsindx_->setMinimumSize(460, 320);
   // The levels are shown by leading blanks: a fixed pitch keeps them even.
   divsindx_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  ui::describe(divsindx_, "Division list",
+               "Enter, Space or a double-click opens the selected division for editing");
   listRow->addWidget(divsindx_, 1);
   auto* nudgeColumn = new QVBoxLayout;
   nudgeColumn->addStretch();
   QLabel* nudgeLabel = ui::label("Label3", "Nudge", this);
   nudgeLabel->setAlignment(Qt::AlignHCenter);
-  shufleup_ = ui::button("Shufleup", QString(), this);
-  shufleup_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-  shufledown_ = ui::button("Shufledown", QString(), this);
-  shufledown_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  shufleup_ = ui::pictureButton("Shufleup", style()->standardIcon(QStyle::SP_ArrowUp), "Nudge up", this);
+  shufleup_->setAccessibleDescription("Moves the selected line up the listing order, before its previous sibling");
+  shufledown_ = ui::pictureButton("Shufledown", style()->standardIcon(QStyle::SP_ArrowDown), "Nudge down", this);
+  shufledown_->setAccessibleDescription("Moves the selected line down the listing order, after its next sibling");
   QLabel* orderLabel = ui::label("Label4", "Listing Order", this);
   orderLabel->setAlignment(Qt::AlignHCenter);
   nudgeColumn->addWidget(nudgeLabel);
@@ -75,6 +79,10 @@ void KR619S02::build() {
   connectHandler(shufledown_, &QPushButton::clicked, "Shufledown.Click",
                  [this] { nudge(data::NudgeDirection::Down); });
   connectHandler(divsindx_, &QListWidget::itemDoubleClicked, "divsindx.DblClick", &KR619S02::divsDoubleClick);
+  connectHandler(ui::ControlEvents::of(divsindx_), &ui::ControlEvents::enterPressed, "divsindx.KeyPress",
+                 &KR619S02::divsDoubleClick);
+  connectHandler(ui::ControlEvents::of(divsindx_), &ui::ControlEvents::spacePressed, "divsindx.KeyPress",
+                 &KR619S02::divsDoubleClick);
   connectHandler(adddiv_, &QPushButton::clicked, "adddiv.Click", &KR619S02::adddivClick);
   connectHandler(addsub_, &QPushButton::clicked, "ADDSUB.Click", &KR619S02::addsubClick);
   connectHandler(prtPreview_, &QPushButton::clicked, "prtPreview.Click", [this] { printClick(kPreview); });
@@ -90,14 +98,12 @@ void KR619S02::onInit() {
   bool offered = data::nudgingOffered(ctx().data);
   shufleup_->setEnabled(offered);
   shufledown_->setEnabled(offered);
+  divsindx_->setFocus();
 }
 
 double KR619S02::genuscd() { return ui::vars::number(ctx().vars, "genuscd"); }
 
-int KR619S02::selectedRow() const {
-  int r = divsindx_->currentRow();
-  return r < 0 ? 0 : r + 1;
-}
+int KR619S02::selectedRow() const { return ui::selectedRow(divsindx_); }
 
 ui::ReportWriter& KR619S02::writer() {
   if (writer_) return *writer_;

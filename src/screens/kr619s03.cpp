@@ -38,8 +38,6 @@ void KR619S03::build() {
 
   add_ = ui::button("ADD", "Add", this);
   addFootRow(layout, {add_});
-  noDefaultButtons();
-  setEscapeClicksClose(true);
 
   connectHandler(ui::ControlEvents::of(boxes_.divDesc), &ui::ControlEvents::left, "DivDesc.LostFocus",
                  &KR619S03::descriptionLeft);

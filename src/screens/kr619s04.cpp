@@ -10,6 +10,7 @@
 #include "ui/dispatcher.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/readonly.h"
 #include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/strings.h"
@@ -36,10 +37,10 @@ void KR619S04::build() {
 
   boxes_ = addDivisionBoxes(layout, this, "Division Description (75 characters max)",
                             "Classification Group (8 characters max) - For use in Global Editing screens KR100S30");
-  notes_ = new QPlainTextEdit(this);
-  notes_->setObjectName("SPknowledg");
-  notes_->setReadOnly(true);
-  notes_->setEnabled(false);
+  // Display only: read as any read-only box is, changed through Edit Notes.
+  notes_ = ui::named(new QPlainTextEdit(this), "SPknowledg");
+  ui::makeReadOnly(notes_);
+  layout->addSpacing(fontMetrics().height() / 2);  // the label belongs to the box below, not the note above
   layout->addWidget(ui::label("lblSPknowledg", "Notes about this Classification Group", this));
   layout->addWidget(notes_);
 
@@ -47,10 +48,6 @@ void KR619S04::build() {
   delete_ = ui::button("DELETE", "Delete", this);
   editNotes_ = ui::button("EDITdivNotes", "Edit Notes", this);
   addFootRow(layout, {change_, delete_, editNotes_});
-  noDefaultButtons();
-  // Escape acts as a click on Close, as the window's own close box does, so
-  // that unsaved changes are never dropped without the question.
-  setEscapeClicksClose(true);
 
   for (QLineEdit* b : {boxes_.divDesc, boxes_.abrdesc, boxes_.species})
     connectHandler(b, &QLineEdit::textEdited, b->objectName() + ".InteractiveChange", &KR619S04::typed);

@@ -28,6 +28,7 @@
 #include "start/opener.h"
 #include "start/options.h"
 #include "start/scriptdriver.h"
+#include "ui/contrast.h"
 #include "ui/dispatcher.h"
 #include "ui/qtprompter.h"
 #include "xbase/datasession.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (!opts.printGenus.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     desktop::setAppIdentity();
+    ui::useReadableColours(app);
     start::Folders folders = start::chooseFolders(opts);
     session::Store vars;
     start::applyHostVars(vars, opts.vars, folders);

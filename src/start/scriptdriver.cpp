@@ -49,6 +49,10 @@ Qt::Key qtKey(ScriptKey k) {
     case ScriptKey::Tab: return Qt::Key_Tab;
     case ScriptKey::Left: return Qt::Key_Left;
     case ScriptKey::Right: return Qt::Key_Right;
+    case ScriptKey::Up: return Qt::Key_Up;
+    case ScriptKey::Down: return Qt::Key_Down;
+    case ScriptKey::Space: return Qt::Key_Space;
+    case ScriptKey::F1: return Qt::Key_F1;
     case ScriptKey::Backspace: return Qt::Key_Backspace;
     case ScriptKey::Home: return Qt::Key_Home;
     case ScriptKey::End: return Qt::Key_End;
@@ -196,8 +200,11 @@ bool ScriptDriver::perform(const ScriptStep& s, QString& problem) {
       return true;
     }
     case ScriptAction::Key: {
+      // A person presses a key in the control that has the focus.
+      if (w != screen && screen->focusWidget() != w) w->setFocus(Qt::OtherFocusReason);
       Qt::Key k = qtKey(s.key);
-      sendKey(w, k, (k == Qt::Key_Return || k == Qt::Key_Enter) ? QString("\r") : QString());
+      QString text = (k == Qt::Key_Return || k == Qt::Key_Enter) ? QString("\r") : k == Qt::Key_Space ? QString(" ") : QString();
+      sendKey(w, k, text);
       return true;
     }
     case ScriptAction::Click:

@@ -5,7 +5,9 @@
 //
 //   type NAME TEXT      key presses into a text box
 //   clear NAME          empties a text box as the user would (select all, delete)
-//   key NAME KEY        one key (Return, Enter, Escape, Tab, Left, Right, Backspace)
+//   key NAME KEY        one key in the control, which takes the focus first (Return,
+//                       Enter, Escape, Tab, Left, Right, Up, Down, Backspace, Home, End,
+//                       Space, F1)
 //   click NAME          a left click (buttons, text boxes, labels)
 //   rightclick NAME     a right click
 //   wheel NAME          a turn of the mouse wheel

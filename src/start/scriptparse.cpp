@@ -33,8 +33,10 @@ const Names<ScriptKey>& keys() {
   static const Names<ScriptKey> n{{"Return", ScriptKey::Return}, {"Enter", ScriptKey::Enter},
                                   {"Escape", ScriptKey::Escape}, {"Tab", ScriptKey::Tab},
                                   {"Left", ScriptKey::Left},     {"Right", ScriptKey::Right},
+                                  {"Up", ScriptKey::Up},         {"Down", ScriptKey::Down},
                                   {"Backspace", ScriptKey::Backspace}, {"Home", ScriptKey::Home},
-                                  {"End", ScriptKey::End}};
+                                  {"End", ScriptKey::End},       {"Space", ScriptKey::Space},
+                                  {"F1", ScriptKey::F1}};
   return n;
 }
 

@@ -12,7 +12,7 @@ namespace start {
 enum class ScriptAction {
   Type, Clear, Key, Click, RightClick, Wheel, Select, DoubleClick, Answer, Wait, Move, Resize, Where
 };
-enum class ScriptKey { Return, Enter, Escape, Tab, Left, Right, Backspace, Home, End };
+enum class ScriptKey { Return, Enter, Escape, Tab, Left, Right, Up, Down, Backspace, Home, End, Space, F1 };
 enum class ScriptAnswer { Yes, No, Ok, Cancel, Retry };
 
 struct ScriptStep {

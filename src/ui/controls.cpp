@@ -123,6 +123,12 @@ void WindowShade::mousePressEvent(QMouseEvent* e) {
   emit clickedByUser();
 }
 
+bool isEnterKey(const QKeyEvent& e) {
+  if (e.key() == Qt::Key_Return) return e.modifiers() == Qt::NoModifier;
+  if (e.key() == Qt::Key_Enter) return (e.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  return false;
+}
+
 ControlEvents* ControlEvents::of(QWidget* control) {
   if (auto* existing = control->findChild<ControlEvents*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
   auto* events = new ControlEvents(control);
@@ -138,6 +144,19 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::FocusIn: emit entered(); break;
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (isEnterKey(*k) && isSignalConnected(QMetaMethod::fromSignal(&ControlEvents::enterPressed))) {
+        emit enterPressed();
+        return true;
+      }
+      if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier &&
+          isSignalConnected(QMetaMethod::fromSignal(&ControlEvents::spacePressed))) {
+        emit spacePressed();
+        return true;
+      }
+      break;
+    }
     case QEvent::MouseButtonRelease:
       if (isSignalConnected(QMetaMethod::fromSignal(&ControlEvents::clicked))) {
         emit clicked();

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QDrag;
+class QKeyEvent;
 
 namespace ui {
 
@@ -68,6 +69,9 @@ class WindowShade : public QLabel {
   void mousePressEvent(QMouseEvent* e) override;
 };
 
+// Enter or Return without a modifier (the keypad's Enter carries one).
+bool isEnterKey(const QKeyEvent& e);
+
 // Signals for what a control reports only as events, so that a screen can
 // connect them to its handlers like any other signal.
 class ControlEvents : public QObject {
@@ -85,6 +89,14 @@ class ControlEvents : public QObject {
   void clicked();
   // The focus came into the control.
   void entered();
+  // Enter or Return was pressed in the control (no modifier but the
+  // keypad's); while a handler is connected the key goes no further, so
+  // that it is the control's own meaning and nothing else.
+  void enterPressed();
+  // The space bar was pressed without a modifier; while a handler is
+  // connected the key goes no further (Ctrl+Space still toggles a list's
+  // selection).
+  void spacePressed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,14 +1,23 @@
 #include "ui/form.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 
 #include "ui/controlkind.h"
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QStyle>
+#include <QTextEdit>
+
+#include "ui/accessible.h"
 #include "ui/dispatcher.h"
 #include "ui/formhooks.h"
 #include "ui/pictures.h"
@@ -52,6 +61,8 @@ bool Form::start() {
     ctx_.hooks.resizform(*this, name_, "I");
     altlang_ = vars::flag(ctx_.vars, "PA_altlang");
     flagSetup();
+    nameFromLabels(this);
+    if (close_ && close_->accessibleDescription().isEmpty()) close_->setAccessibleDescription(closeGesturesText());
   });
 }
 
@@ -64,6 +75,17 @@ void describeFlag(QLabel* flag, bool second) {
 }
 
 }  // namespace
+
+QString Form::closeGesturesText() const {
+  if (firstScreen_) return "Closing this screen ends the program";
+  QStringList what;
+  if (gestures_.rightClickCloses && gestures_.rightClickLeaves) what << "a right-click leaves the program";
+  if (gestures_.wheelCloses && gestures_.wheelGoesHome) what << "turning the mouse wheel over it goes back to the first screen";
+  if (what.isEmpty()) return {};
+  QString text = what.join("; ");
+  text[0] = text[0].toUpper();
+  return text;
+}
 
 void Form::flagSetup() {
   if (!flag_) return;
@@ -79,7 +101,8 @@ void Form::flagSetup() {
     ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
     describeFlag(flag_, false);
   }
-  flag_->show();
+  // A flag without a picture would only leave a gap in the foot row.
+  flag_->setVisible(!flag_->pixmap().isNull());
 }
 
 void Form::flagClick() {
@@ -96,6 +119,7 @@ void Form::flagClick() {
                            property("ProgVersion").toString());
   }
   describeFlag(flag_, altlang_);
+  nameFromLabels(this);  // names taken from labels follow the captions now shown
 }
 
 void Form::activated() {
@@ -191,8 +215,7 @@ namespace {
 bool isActivationKey(QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* k = static_cast<QKeyEvent*>(event);
-  return k->modifiers() == Qt::NoModifier &&
-         (k->key() == Qt::Key_Space || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+  return isEnterKey(*k) || (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier);
 }
 
 bool isHelpKey(QEvent* event) {
@@ -253,11 +276,46 @@ void Form::destroySteps() {
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
-  if (escapeClicksClose_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    closeClick();
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    // The first screen is the program's main window: one stray key must
+    // not end it.
+    if (firstScreen_) return;
+    if (close_) closeClick();
+    else reject();
+    return;
+  }
+  if (isEnterKey(*e)) {
+    enterPressed();
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+namespace {
+
+// Boxes that Enter leaves as Tab does: single-line ones, and read-only
+// ones of several lines, in which Enter has nothing to do.
+bool enterMovesOn(const QWidget* w) {
+  if (auto* notes = qobject_cast<const QPlainTextEdit*>(w)) return notes->isReadOnly();
+  if (auto* text = qobject_cast<const QTextEdit*>(w)) return text->isReadOnly();
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QComboBox*>(w);
+}
+
+}  // namespace
+
+void Form::enterPressed() {
+  QWidget* f = focusWidget();
+  if (auto* b = qobject_cast<QAbstractButton*>(f)) {
+    if (b->isEnabled() && b->isVisible()) b->click();
+    return;
+  }
+  if (!firstScreen_ && enterMovesOn(f)) focusNextChild();
+}
+
+void Form::showEvent(QShowEvent* e) {
+  noDefaultButtons();
+  QDialog::showEvent(e);
 }
 
 void Form::closeEvent(QCloseEvent* e) {
@@ -274,7 +332,10 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 void Form::noDefaultButtons() {
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
 }
 
 void Form::done(int result) {
@@ -302,6 +363,7 @@ void Form::addFootRow(QBoxLayout* layout, const QList<QWidget*>& own) {
 WindowShade* Form::makeShade() {
   shade_ = new WindowShade(this);
   markAsImage(shade_);
+  describe(shade_, "Window shade", "Covers this screen while a screen opened from it is open; a click uncovers it");
   connect(shade_, &WindowShade::clickedByUser, this, [this] { shadeClick(false); });
   return shade_;
 }
@@ -310,6 +372,7 @@ QPushButton* Form::makeTutorialButton() {
   tut_ = new QPushButton("Tutorial", this);
   tut_->setObjectName("TUT");
   tut_->setIcon(pictures::diamond());
+  tut_->setAccessibleDescription("Opens the tutorial at its step for this screen");
   connectHandler(tut_, &QPushButton::clicked, "TUT.Click", [this] { openChild("KRT01S01", {name_}, firstScreen_); });
   return tut_;
 }
@@ -318,16 +381,20 @@ QLabel* Form::makeFlag() {
   flag_ = new QLabel(this);
   flag_->setObjectName("FLAG");
   markAsImage(flag_);
-  flag_->setAccessibleName("Language flag");
-  flag_->setFocusPolicy(Qt::StrongFocus);
-  flag_->setFixedSize(32, 20);
+  flag_->setFixedSize(36, 24);
   flag_->hide();
   flag_->installEventFilter(this);
+  // Reached by Tab like a button, with a frame that shows the focus.
+  flag_->setFocusPolicy(Qt::TabFocus);
+  flag_->setStyleSheet("QLabel#FLAG { border: 2px solid transparent; } QLabel#FLAG:focus { border-color: palette(highlight); }");
+  describe(flag_, "Language flag", "Switches the screen between its two languages: a click, or Enter or Space");
   return flag_;
 }
 
 HelpButton* Form::makeHelpButton(const QString& name, const QString& tooltip) {
   help_ = new HelpButton(name, tooltip, this);
+  describe(help_, "Help: drag onto a control",
+           "Drag this button onto a control to read its help; from the keyboard, press F1 in the control");
   return help_;
 }
 

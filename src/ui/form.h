@@ -5,6 +5,14 @@
 // screen's row of the conventions table (ui/conventions.h) says; and the
 // plumbing a screen's constructor uses to build its foot row and connect its
 // controls to handlers that run through the dispatcher.
+//
+// The keys every screen shares: Escape on a dialog does what a click on its
+// close button does (questions included) and on the first screen nothing;
+// Enter on a button presses it, in a single-line box of a dialog (or a
+// read-only one of several lines) moves on as Tab does, and in a control that has a meaning of its own for it
+// (ControlEvents::enterPressed) does only that: no button of a screen is a
+// default button. F1 on a help target opens its help, as a drop of the
+// help button does; Enter or Space on the flag switches the language.
 #pragma once
 
 #include <QDialog>
@@ -100,13 +108,6 @@ class Form : public QDialog {
 
   void setFirstScreen(bool first) { firstScreen_ = first; }
   void setCloseGestures(CloseGestures g) { gestures_ = g; }
-  // Escape acts as a click on Close, with its question; otherwise it ends
-  // the dialog at once.
-  void setEscapeClicksClose(bool on) { escapeClicksClose_ = on; }
-  // No button of the screen is pressed by Enter in a box, so that the
-  // boxes' rules for leaving them run only when the focus really moves on.
-  // Called once the screen has all its buttons.
-  void noDefaultButtons();
   // Whether the unwind check runs after the help window returns.
   void setUnwindAfterHelp(bool on) { unwindAfterHelp_ = on; }
 
@@ -126,6 +127,7 @@ class Form : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   // The window's own close box asks as the close button's click does.
   void closeEvent(QCloseEvent* e) override;
   // Escape and accept/reject end a dialog without a close event; the
@@ -138,6 +140,14 @@ class Form : public QDialog {
   void flagSetup();
   // The controls the conventions table names as help targets.
   void addConventionalHelpTargets();
+  // Enter that no control took for a meaning of its own.
+  void enterPressed();
+  // No button is drawn or pressed as the default: Enter belongs to the
+  // control that has the focus (so that the boxes' rules for leaving them
+  // run only when the focus really moves on).
+  void noDefaultButtons();
+  // What the close button's gestures do, for a screen reader.
+  QString closeGesturesText() const;
 
   Context& ctx_;
   QString name_;
@@ -148,7 +158,6 @@ class Form : public QDialog {
   bool altlang_ = false;
   bool destroyed_ = false;
   CloseGestures gestures_;
-  bool escapeClicksClose_ = false;
   bool unwindAfterHelp_ = true;
   WindowShade* shade_ = nullptr;
   QPushButton* tut_ = nullptr;

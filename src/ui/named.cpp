@@ -1,5 +1,9 @@
 #include "ui/named.h"
 
+#include <QIcon>
+
+#include "ui/readonly.h"
+
 namespace ui {
 
 QLabel* label(const QString& name, const QString& caption, QWidget* parent) {
@@ -18,9 +22,16 @@ QLineEdit* entryBox(const QString& name, int limit, QWidget* parent) {
 
 QLineEdit* readOnlyBox(const QString& name, QWidget* parent) {
   QLineEdit* box = named(new QLineEdit(parent), name);
-  box->setReadOnly(true);
-  box->setFocusPolicy(Qt::NoFocus);
+  makeReadOnly(box);
   return box;
+}
+
+QPushButton* pictureButton(const QString& name, const QIcon& picture, const QString& tip, QWidget* parent) {
+  QPushButton* b = button(name, QString(), parent);
+  b->setIcon(picture);
+  b->setToolTip(tip);
+  b->setAccessibleName(tip);
+  return b;
 }
 
 }  // namespace ui

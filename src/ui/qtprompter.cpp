@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 
@@ -61,6 +62,39 @@ Answer fromQt(int b) {
   }
 }
 
+QString iconName(Icon i) {
+  switch (i) {
+    case Icon::Exclamation: return "Warning";
+    case Icon::Question: return "Question";
+    case Icon::Stop: return "Stop";
+    case Icon::Information: return "Information";
+    case Icon::None: break;
+  }
+  return {};
+}
+
+// The widest line the box may hold unbroken: Qt's message box grows no
+// wider than its screen less 480 pixels (the whole screen up to 1024),
+// and never beyond 1000; the picture and the margins take their part.
+int widestLine(const QMessageBox& box) {
+  QScreen* screen = box.screen() ? box.screen() : QApplication::primaryScreen();
+  int width = screen ? screen->availableGeometry().width() : 1280;
+  int limit = width <= 1024 ? width : std::min(width - 480, 1000);
+  return limit - 120;
+}
+
+// Qt wraps a message past 500 pixels, in the middle of a sentence: the
+// text is given the width of its widest line, so that each line the
+// message was written in stays one line where the screen allows.
+void keepLinesWhole(QMessageBox& box, const QStringList& lines) {
+  auto* text = box.findChild<QLabel*>("qt_msgbox_label");
+  if (!text) return;
+  QFontMetrics metrics(text->font());
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  text->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), widestLine(box)));
+}
+
 // A borderless note that goes when its time is up, or on a key or click.
 class StatusWindow : public QDialog {
  public:
@@ -72,7 +106,8 @@ class StatusWindow : public QDialog {
     label->setObjectName("statusText");
     label->setMargin(12);
     layout->addWidget(label);
-    setStyleSheet("QDialog { background: #ffffe1; border: 1px solid #808080; }");
+    // Dark text on the pale note, whatever the palette's text colour.
+    setStyleSheet("QDialog { background: #ffffe1; border: 1px solid #808080; } QLabel { color: #000000; }");
   }
 
  protected:
@@ -90,8 +125,13 @@ class StatusWindow : public QDialog {
 }  // namespace
 
 Answer QtPrompter::ask(const Message& m) {
-  QMessageBox box(toQt(m.icon), m.title, m.text(), buttonsOf(m.buttons), parent_);
+  QMessageBox box(toQt(m.icon), m.title, QString(), buttonsOf(m.buttons), parent_);
+  // Texts come from the tables too: shown as written, never as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(m.text());
   box.setDefaultButton(toQt(m.defaultButton));
+  keepLinesWhole(box, m.lines);
+  if (auto* picture = box.findChild<QLabel*>("qt_msgboxex_icon_label")) picture->setAccessibleName(iconName(m.icon));
   bool timedOut = false;
   if (m.timeoutMs > 0) {
     QTimer::singleShot(m.timeoutMs, &box, [&] {

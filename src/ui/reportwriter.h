@@ -27,6 +27,8 @@ class Report {
  public:
   virtual ~Report() = default;
   virtual QString name() const = 0;
+  // What the report shows, for the preview's title ("divisions of Rosa").
+  virtual QString subject() const { return name(); }
   // Paints every row of `table` (from its first row, in its current order)
   // on `device`, through `painter`, which the caller has begun on it;
   // `device` gets a new page for each page after the first. Returns the

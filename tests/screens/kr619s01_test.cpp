@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include "common/krprocs/appcontrol.h"
 #include "data/classification/classification.h"
@@ -8,6 +11,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/keys.h"
 #include "xbase/datasession.h"
 
 using testsupport::Garden;
@@ -286,4 +290,86 @@ TEST(KR619S01, PrimesAHostTutorial) {
                          "In the NEXT screen to appear, Click on the Tutorial Icon to begin"}));
   xbase::WorkArea& tut = sc.h.data.area("tutorial");
   for (tut.goTop(); !tut.eof(); tut.skip()) EXPECT_FALSE(tut.get("donethis").boolean());
+}
+
+namespace {
+// The genus list worked from the keyboard, with the browse scripted.
+struct KeyedScreen {
+  krprocs::ScriptedAppControl app;
+  Harness h;
+  std::unique_ptr<ScriptedBrowse> s;
+  int browsed = 0;
+
+  explicit KeyedScreen(Garden& g) {
+    krprocs::setAppControl(&app);
+    start::applyHostVars(h.vars, start::defaultHostVars(), {g.dataDir(), g.programDir(), false});
+    s = std::make_unique<ScriptedBrowse>(h.ctx);
+    EXPECT_TRUE(s->start());
+    testsupport::activate(s.get());
+  }
+  QStringList titles() const {
+    QStringList t;
+    for (const auto& m : h.prompter.boxes()) t << m.title;
+    return t;
+  }
+};
+}  // namespace
+
+TEST(KR619S01, EnterInTheSearchBoxActsAsAClickOnText2AndNothingElse) {
+  Garden g;
+  standardGarden(g);
+  KeyedScreen k(g);
+  QLineEdit* search = k.s->searchBox();
+  // Text2 empty: the focus stays in the search box and nothing opens.
+  QTest::keyClicks(search, "zz");
+  testsupport::pressIn(search, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  EXPECT_TRUE(k.h.prompter.shown().empty());
+  EXPECT_EQ(k.s->opened, 0u);  // no browse
+  // A genus found: its question, and neither Go Near nor a second question.
+  search->clear();
+  QTest::keyClicks(search, "ac");
+  ASSERT_EQ(k.s->text2()->text(), "Acer");
+  k.h.prompter.script(ui::Answer::Yes);
+  testsupport::pressIn(search, Qt::Key_Return);
+  EXPECT_EQ(k.titles(), QStringList{"Decide..."});
+  EXPECT_EQ(k.s->opened, 0u);
+  EXPECT_TRUE(data::genusHasHierarchy(k.h.data, 40));
+  // Now listed: the information box, and again only that on the next Enter.
+  testsupport::pressIn(search, Qt::Key_Return);
+  testsupport::pressIn(search, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(k.titles(), (QStringList{"Decide...", "Information", "Information"}));
+  EXPECT_EQ(k.s->opened, 0u);
+  EXPECT_TRUE(k.h.opener.opened.empty());
+  // Enter on Text2 itself does what its click does.
+  testsupport::pressIn(k.s->text2(), Qt::Key_Return);
+  EXPECT_EQ(k.titles().size(), 4);
+  // Enter on Go Near presses it: one browse, one round of the add steps.
+  testsupport::pressIn(k.s->findChild<QPushButton*>("GoNear"), Qt::Key_Return);
+  EXPECT_EQ(k.s->opened, 4u);  // Acer, near "AC"
+  EXPECT_EQ(k.titles().size(), 5);
+  EXPECT_EQ(k.titles().last(), "Information");
+}
+
+TEST(KR619S01, EnterOnASelectedGenusRowOpensItAndEscapeDoesNothing) {
+  Garden g;
+  standardGarden(g);
+  KeyedScreen k(g);
+  QListWidget* list = k.s->genusList();
+  EXPECT_EQ(QApplication::focusWidget(), list);  // the screen opens on the list
+  list->setCurrentRow(1);  // Rosa
+  testsupport::pressIn(list, Qt::Key_Return);
+  ASSERT_EQ(k.h.opener.names(), QStringList{"KR619S02"});
+  EXPECT_EQ(k.h.vars.num("genuscd"), 10);
+  EXPECT_EQ(k.s->opened, 0u);
+  // A row no longer shown selected (Ctrl+Space) opens nothing.
+  testsupport::pressIn(list, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(list->selectedItems().isEmpty());
+  testsupport::pressIn(list, Qt::Key_Return);
+  EXPECT_EQ(k.h.opener.opened.size(), 1u);
+  // Escape is no way out of the program.
+  for (QWidget* w : {static_cast<QWidget*>(list), static_cast<QWidget*>(k.s->searchBox())})
+    testsupport::pressIn(w, Qt::Key_Escape);
+  EXPECT_TRUE(k.s->isVisible());
+  EXPECT_FALSE(k.h.hooks.calls.contains("resizform KR619S01 C"));
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "data/classification/classification.h"
 #include "data/sentinels.h"
@@ -13,6 +15,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/keys.h"
 #include "ui/scriptedreportwriter.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -457,4 +460,69 @@ TEST(KR619S02, CloseGesturesAndTheHelpDropUnwind) {
     EXPECT_EQ(sc.h.opener.names(), QStringList{"KR000S01"});
     EXPECT_TRUE(sc.closed());
   }
+}
+
+TEST(KR619S02, NudgeWithoutARowShownSelectedWarnsAndMovesNothing) {
+  Garden g;
+  standardGarden(g);
+  Screen sc(g);
+  ASSERT_TRUE(sc.start());
+  testsupport::activate(sc.s.get());
+  QListWidget* list = sc.s->divsList();
+  EXPECT_EQ(QApplication::focusWidget(), list);  // the screen opens on the list
+  sc.select(2);
+  // Ctrl+click on the selected row clears the selection; the row keeps the
+  // keyboard's cursor, but is not shown selected.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(list->item(1)).center());
+  ASSERT_TRUE(list->selectedItems().isEmpty());
+  ASSERT_EQ(list->currentRow(), 1);
+  for (const char* button : {"Shufleup", "Shufledown"}) {
+    testsupport::pressIn(sc.control(button), Qt::Key_Space);
+    EXPECT_EQ(sc.h.prompter.lastBox().title, "WARNING");
+    EXPECT_EQ(sc.h.prompter.lastBox().lines, QStringList{"Click once on a line before Nudging"});
+  }
+  EXPECT_EQ(sc.h.prompter.boxes().size(), 2u);
+  EXPECT_EQ(sc.rows(), kRows);
+  EXPECT_EQ(sc.area("genstru").recCount(), 6u);
+  sc.area("genstru").go(3);  // B1, still first under B
+  EXPECT_EQ(sc.area("genstru").get("seq").num(), 1);
+}
+
+TEST(KR619S02, EnterAndSpaceOnARowOpenItAsADoubleClickDoes) {
+  Garden g;
+  standardGarden(g);
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  };
+  for (Key k : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier},
+                Key{Qt::Key_Space, Qt::NoModifier}}) {
+    Screen sc(g);
+    ASSERT_TRUE(sc.start());
+    testsupport::activate(sc.s.get());
+    sc.select(3);
+    sc.h.opener.onOpen["KR619S04"] = [&](ui::Form*) {
+      EXPECT_EQ(sc.area("genstru").get("soncd").num(), 6);  // B1a
+    };
+    testsupport::pressIn(sc.s->divsList(), k.key, k.mods);
+    EXPECT_EQ(sc.h.opener.names(), QStringList{"KR619S04"}) << k.key;
+    EXPECT_FALSE(sc.closed());
+  }
+  // A row no longer shown selected opens nothing.
+  Screen sc(g);
+  ASSERT_TRUE(sc.start());
+  testsupport::activate(sc.s.get());
+  sc.select(3);
+  QListWidget* list = sc.s->divsList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(list->item(2)).center());
+  ASSERT_EQ(sc.s->selectedRow(), 0);
+  testsupport::pressIn(sc.s->divsList(), Qt::Key_Return);
+  EXPECT_TRUE(sc.h.opener.opened.empty());
+  // Escape closes the screen as its Close button does.
+  testsupport::pressIn(sc.s->divsList(), Qt::Key_Escape);
+  EXPECT_TRUE(sc.closed());
+  EXPECT_FALSE(sc.h.vars.logical("getoutprog"));
+  EXPECT_FALSE(sc.h.vars.logical("goscreen1"));
 }

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/keys.h"
 #include "ui/controls.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -307,4 +309,31 @@ TEST(KR619S03, CloseGesturesAreTheStandardOnes) {
   }
   EXPECT_TRUE(ses.h.prompter.shown().empty());
   EXPECT_EQ(ses.rows("genstru"), 2u);
+}
+
+TEST(KR619S03, WorkedFromTheKeyboardEnterMovesOnThroughTheBoxesAndPressesAdd) {
+  Session ses;
+  auto s = ses.open({"SUB", 2.0, QString("Shrub roses")});
+  testsupport::activate(s.get());
+  EXPECT_EQ(QApplication::focusWidget(), s->divDesc());  // the screen opens on the description
+  QTest::keyClicks(s->divDesc(), "Moss roses");
+  testsupport::press(Qt::Key_Return);
+  // Leaving the description filled the defaults; the focus went on as Tab's.
+  EXPECT_EQ(QApplication::focusWidget(), s->abrdesc());
+  EXPECT_EQ(s->abrdesc()->text(), "Moss");
+  EXPECT_EQ(s->species()->text(), "Moss roses");
+  s->abrdesc()->selectAll();
+  QTest::keyClicks(s->abrdesc(), "(MOS)");
+  testsupport::press(Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(QApplication::focusWidget(), s->species());
+  EXPECT_EQ(s->abrdesc()->text(), "MOS     ");
+  // Enter in the last box moves on to Add without pressing it.
+  testsupport::press(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->addButton());
+  EXPECT_EQ(ses.rows("genstru"), 2u);
+  testsupport::press(Qt::Key_Return);
+  EXPECT_TRUE(s->added());
+  EXPECT_EQ(ses.rows("genstru"), 3u);
+  EXPECT_EQ(ses.closes(), 1);
+  EXPECT_TRUE(ses.h.prompter.shown().empty());
 }

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/keys.h"
 #include "ui/controls.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
@@ -118,7 +120,7 @@ TEST(KR619S04, OpensOnTheCurrentRows) {
   EXPECT_EQ(s->abrdesc()->text(), "SHR     ");
   EXPECT_EQ(s->species()->text(), "Shrub roses");
   EXPECT_EQ(s->notesBox()->toPlainText(), "Hardy and disease resistant.");
-  EXPECT_FALSE(s->notesBox()->isEnabled());
+  EXPECT_TRUE(s->notesBox()->isReadOnly());  // changed only through the notes editor
   EXPECT_EQ(ses.h.vars.text("spknowledg"), "Hardy and disease resistant.");
   EXPECT_FALSE(s->saveShowing());
   EXPECT_EQ(s->focusWidget(), s->divDesc());
@@ -425,4 +427,30 @@ TEST(KR619S04, CloseClickAsksAboutUnsavedChangesRightClickAndWheelDoNot) {
     EXPECT_FALSE(ui::vars::flag(ses.h.vars, "getoutprog"));
   }
   EXPECT_TRUE(ses.h.prompter.shown().empty());
+}
+
+TEST(KR619S04, WorkedFromTheKeyboardEnterMovesOnAndPressesSave) {
+  Session ses;
+  auto s = ses.open(2);
+  testsupport::activate(s.get());
+  EXPECT_EQ(QApplication::focusWidget(), s->divDesc());  // the screen opens on the description
+  testsupport::press(Qt::Key_End);  // the box took the focus with its text selected
+  QTest::keyClicks(s->divDesc(), " (old)");
+  testsupport::press(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->abrdesc());
+  testsupport::press(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->species());
+  testsupport::press(Qt::Key_Return);
+  // The notes are read, not typed in: a tab stop that Enter leaves as well.
+  EXPECT_EQ(QApplication::focusWidget(), s->notesBox());
+  QTest::keyClicks(s->notesBox(), "typed");
+  EXPECT_EQ(s->notesBox()->toPlainText(), "");
+  testsupport::press(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->saveButton());
+  EXPECT_TRUE(s->saveShowing());
+  testsupport::press(Qt::Key_Return);
+  EXPECT_FALSE(s->saveShowing());
+  EXPECT_EQ(ses.field("genstru", s->stored().orecno, "divdesc"), "Shrub roses (old)");
+  EXPECT_TRUE(ses.h.prompter.shown().empty());
+  EXPECT_EQ(ses.closes(), 0);
 }

@@ -427,3 +427,25 @@ TEST(Kr619Process, AScreenReopensWhereTheUserLeftIt) {
   EXPECT_TRUE(has(peer.out, "1|KR619S02|30|40|760|500\n")) << peer.out;
   EXPECT_TRUE(has(peer.out, "1|KR619S01|")) << peer.out;
 }
+
+TEST(Kr619Process, TheScreensAreWorkedFromTheKeyboardAlone) {
+  Sandbox box;
+  // Each step acts on the topmost screen only: a step on a screen that did
+  // not open, or did not close, stops the run with status 3.
+  Ran r = box.script(
+      "key GENSindx Escape\n"    // the first screen stays
+      "select GENSindx 2\n"
+      "key GENSindx Return\n"    // opens the genus
+      "select divsindx 1\n"
+      "key divsindx Space\n"     // opens the division
+      "key DivDesc Return\n"     // moves on to the group code
+      "key abrdesc Escape\n"     // nothing typed: closes at once
+      "key divsindx Escape\n"
+      "key GENSindx Escape\n"
+      "type abrName ros\n"
+      "key abrName Return\n"    // a click on Text2: the genus is listed already
+      "click QUIT\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "BOX Information|Genus:- Rosa")) << r.out;
+  EXPECT_TRUE(box.leftInTmp().empty());
+}

@@ -1,6 +1,7 @@
 // Stand-ins for the screen opener and framework hooks in screen tests.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -51,7 +52,14 @@ class RecordingHooks : public ui::FormHooks {
   void resizform(ui::Form& f, const QString&, const QString& mode) override {
     calls << "resizform " + f.screenName() + " " + mode;
   }
-  void showflag(ui::Form& f, int n) override { calls << "showflag " + f.screenName() + " " + QString::number(n); }
+  // Shows a picture in the flag, as the flags table would.
+  void showflag(ui::Form& f, int n) override {
+    calls << "showflag " + f.screenName() + " " + QString::number(n);
+    if (!f.flag()) return;
+    QPixmap picture(32, 20);
+    picture.fill(n == 1 ? Qt::darkBlue : Qt::darkRed);
+    f.flag()->setPixmap(picture);
+  }
   void getcaptions(ui::Form& f, const QString& lang) override { calls << "getcaptions " + f.screenName() + " " + lang; }
   void addtoformlist(ui::Form& f, const QString& name) override {
     calls << "addtoformlist " + name;

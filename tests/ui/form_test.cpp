@@ -5,26 +5,23 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "support/fakescreens.h"
+#include "support/keys.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/vars.h"
 #include "xbase/error.h"
 
 using testsupport::Harness;
-
-// QEvent lets this class mark an event as coming from the window system,
-// as QtTest does for its own events.
-class QSpontaneKeyEvent {
- public:
-  static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
-};
 
 namespace {
 
@@ -93,6 +90,20 @@ TEST(Form, FlagHiddenWithoutBothFlagNumbers) {
   EXPECT_TRUE(f.tutorialButton()->isVisibleTo(&f));
   EXPECT_FALSE(f.flag()->isVisibleTo(&f));
   EXPECT_FALSE(h.hooks.calls.join(",").contains("getcaptions"));  // designed captions kept
+}
+
+TEST(Form, AFlagWithoutAPictureTakesNoRoom) {
+  Harness h;
+  h.vars.set("puShowflag", true);
+  h.vars.set("eflag", 1);
+  h.vars.set("oflag", 2);
+  ui::FormHooks nothingShown;  // no flags table: showflag finds no picture
+  ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher, nothingShown};
+  TestForm f(ctx, "KR619S02");
+  ASSERT_TRUE(f.start());
+  f.show();
+  EXPECT_FALSE(f.flag()->isVisible());
+  EXPECT_TRUE(f.helpButton()->isVisible());
 }
 
 TEST(Form, WindowShadeOnlyWhenTheSessionAsksForIt) {
@@ -234,31 +245,37 @@ TEST(Dispatcher, StepsFollowOneAnotherAndAHandlerStartsWithoutItsCallersStep) {
 
 namespace {
 
-// A dialog that asks before it closes, with a box, a button and a count of
-// what its handlers did.
+// A dialog that asks before it closes, with boxes, a button, a list and a
+// count of what its handlers did.
 class AskingForm : public ui::Form {
  public:
-  AskingForm(ui::Context& ctx, bool escapeClicksClose) : ui::Form(ctx, "KR619S04") {
-    box = new QLineEdit(this);
+  explicit AskingForm(ui::Context& ctx, bool first = false) : ui::Form(ctx, first ? "KR619S01" : "KR619S04") {
+    setFirstScreen(first);
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* w : {static_cast<QWidget*>(box = new QLineEdit(this)), static_cast<QWidget*>(other = new QLineEdit(this)),
+                       static_cast<QWidget*>(own = new QLineEdit(this)), static_cast<QWidget*>(list = new QListWidget(this)),
+                       static_cast<QWidget*>(save = new QPushButton("Save", this))})
+      layout->addWidget(w);
     box->setObjectName("DivDesc");
-    other = new QLineEdit(this);
-    save = new QPushButton("Save", this);
-    makeCloseButton("cmdClose", "Close");
-    noDefaultButtons();
-    setEscapeClicksClose(escapeClicksClose);
+    list->addItems({"a", "b"});
+    addHelpTarget(list, "KR019S0201");
+    addFootRow(layout, {});
     connectHandler(save, &QPushButton::clicked, "CHANGE.Click", &AskingForm::saveClick);
     connectHandler(box, &QLineEdit::textEdited, "DivDesc.InteractiveChange", [this] { ++typed; });
     connectHandler(ui::ControlEvents::of(box), &ui::ControlEvents::left, "DivDesc.LostFocus", [this] { ++left; });
+    connectHandler(ui::ControlEvents::of(own), &ui::ControlEvents::enterPressed, "own.KeyPress", [this] { ++ownEnter; });
   }
   void saveClick() {
     ++saved;
     if (failSave) throw xbase::Error(xbase::kFileInUse, "in use");
   }
   bool answer = false;
-  int asked = 0, saved = 0, typed = 0, left = 0, closes = 0;
+  int asked = 0, saved = 0, typed = 0, left = 0, closes = 0, ownEnter = 0;
   bool failSave = false;
   QLineEdit* box;
   QLineEdit* other;
+  QLineEdit* own;
+  QListWidget* list;
   QPushButton* save;
 
  protected:
@@ -273,7 +290,7 @@ class AskingForm : public ui::Form {
 
 TEST(Form, ConnectedHandlersRunThroughTheDispatcherUnderTheirNames) {
   Harness h;
-  AskingForm f(h.ctx, true);
+  AskingForm f(h.ctx);
   f.save->click();
   EXPECT_EQ(f.saved, 1);
   f.failSave = true;
@@ -283,13 +300,11 @@ TEST(Form, ConnectedHandlersRunThroughTheDispatcherUnderTheirNames) {
   EXPECT_EQ(h.trapped[0].errnum, 3);
   emit f.box->textEdited("x");
   EXPECT_EQ(f.typed, 1);
-  EXPECT_FALSE(f.save->autoDefault());
-  EXPECT_FALSE(f.closeButton()->autoDefault());
 }
 
 TEST(Form, FocusLeavingABoxIsSignalledOnlyWhenItMovesToAnotherControl) {
   Harness h;
-  AskingForm f(h.ctx, true);
+  AskingForm f(h.ctx);
   f.show();
   QApplication::setActiveWindow(&f);
   f.box->setFocus();
@@ -302,13 +317,53 @@ TEST(Form, FocusLeavingABoxIsSignalledOnlyWhenItMovesToAnotherControl) {
   EXPECT_EQ(f.left, 1);
 }
 
-TEST(Form, EscapeClicksCloseWhereTheScreenAsksAndTheCloseBoxAsksFirst) {
+TEST(Form, EnterPressesButtonsMovesOnInDialogBoxesAndIsNeverTakenByADefaultButton) {
+  for (bool first : {false, true}) {
+    SCOPED_TRACE(first ? "first screen" : "dialog");
+    Harness h;
+    AskingForm f(h.ctx, first);
+    ASSERT_TRUE(f.start());
+    testsupport::activate(&f);
+    for (QPushButton* b : f.findChildren<QPushButton*>()) {
+      EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+      EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+    }
+    // A single-line box: on a dialog Enter moves on as Tab does (the box's
+    // leaving rule runs); on the first screen it stays.
+    testsupport::pressIn(f.box, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), first ? static_cast<QWidget*>(f.box) : f.other);
+    EXPECT_EQ(f.left, first ? 0 : 1);
+    testsupport::pressIn(f.other, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), first ? static_cast<QWidget*>(f.other) : f.own);
+    // A box with a meaning of its own: that, and nothing else.
+    testsupport::pressIn(f.own, Qt::Key_Return);
+    EXPECT_EQ(f.ownEnter, 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.own);
+    EXPECT_EQ(f.saved, 0);
+    // A button: pressed.
+    testsupport::pressIn(f.save, Qt::Key_Return);
+    EXPECT_EQ(f.saved, 1);
+    EXPECT_TRUE(f.isVisible());
+    // A list without a meaning for Enter: nothing.
+    testsupport::pressIn(f.list, Qt::Key_Return);
+    EXPECT_EQ(f.saved, 1);
+    EXPECT_TRUE(h.opener.opened.empty());
+    // F1 on a control with help: its help text, as a drop of the help button.
+    testsupport::pressIn(f.list, Qt::Key_F1);
+    EXPECT_EQ(h.opener.names(), QStringList{"KR000S01"});
+    EXPECT_EQ(h.vars.text("callcode"), "KR019S0201");
+    testsupport::pressIn(f.box, Qt::Key_F1);  // no help there
+    EXPECT_EQ(h.opener.opened.size(), 1u);
+  }
+}
+
+TEST(Form, EscapeOnADialogIsAClickOnCloseAndOnTheFirstScreenNothing) {
   Harness h;
   {
-    AskingForm f(h.ctx, true);
-    f.show();
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&f, &esc);
+    AskingForm f(h.ctx);
+    ASSERT_TRUE(f.start());
+    testsupport::activate(&f);
+    testsupport::pressIn(f.box, Qt::Key_Escape);
     EXPECT_EQ(f.asked, 1);
     EXPECT_TRUE(f.isVisible());  // No: it stays
     // The close box (the window system's close) asks too; a close by the
@@ -320,14 +375,76 @@ TEST(Form, EscapeClicksCloseWhereTheScreenAsksAndTheCloseBoxAsksFirst) {
     EXPECT_EQ(f.asked, 2);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.closes, 0);
-    f.close();
-    EXPECT_EQ(f.asked, 2);
+    f.answer = true;
+    testsupport::pressIn(f.list, Qt::Key_Escape);
+    EXPECT_EQ(f.asked, 3);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.closes, 1);
   }
-  AskingForm plain(h.ctx, false);
-  plain.show();
-  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(&plain, &esc);
-  EXPECT_EQ(plain.asked, 0);  // Escape ends the dialog at once
-  EXPECT_EQ(plain.closes, 1);
+  AskingForm first(h.ctx, true);
+  ASSERT_TRUE(first.start());
+  testsupport::activate(&first);
+  for (QWidget* in : {static_cast<QWidget*>(first.box), static_cast<QWidget*>(first.list), static_cast<QWidget*>(first.save)})
+    testsupport::pressIn(in, Qt::Key_Escape);
+  EXPECT_TRUE(first.isVisible());
+  EXPECT_EQ(first.asked, 0);
+  EXPECT_EQ(first.closes, 0);
+}
+
+TEST(Form, BoxesAreNamedByTheLabelBeforeThemAndFollowItsCaption) {
+  Harness h;
+  h.vars.set("puShowflag", true);
+  h.vars.set("eflag", 1);
+  h.vars.set("oflag", 2);
+  struct Captions : testsupport::RecordingHooks {
+    void getcaptions(ui::Form& f, const QString& lang) override {
+      f.findChild<QLabel*>("lblDesc")->setText(lang == "o" ? "Beschreibung" : "Description");
+    }
+  } hooks;
+  ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher, hooks};
+  ui::Form f(ctx, "KR619S03");
+  auto* layout = new QVBoxLayout(&f);
+  auto* grid = new QGridLayout;
+  auto* genus = new QLineEdit(&f);
+  grid->addWidget(new QLabel("Genus", &f), 0, 0);
+  grid->addWidget(genus, 0, 1);
+  layout->addLayout(grid);
+  auto* desc = new QLineEdit(&f);
+  auto* label = new QLabel("Description", &f);
+  label->setObjectName("lblDesc");
+  layout->addWidget(label);
+  layout->addWidget(desc);
+  auto* named = new QLineEdit(&f);
+  named->setAccessibleName("Own name");
+  layout->addWidget(new QLabel("Not this", &f));
+  layout->addWidget(named);
+  auto* apart = new QLineEdit(&f);
+  layout->addWidget(new QLabel("Not across a spacer", &f));
+  layout->addStretch();
+  layout->addWidget(apart);
+  ASSERT_TRUE(f.start());
+  EXPECT_EQ(genus->accessibleName(), "Genus");
+  EXPECT_EQ(desc->accessibleName(), "Description");
+  EXPECT_EQ(named->accessibleName(), "Own name");
+  EXPECT_EQ(apart->accessibleName(), "");
+  f.flagClick();
+  EXPECT_EQ(desc->accessibleName(), "Beschreibung");
+  EXPECT_EQ(named->accessibleName(), "Own name");
+  f.flagClick();
+  EXPECT_EQ(desc->accessibleName(), "Description");
+}
+
+TEST(Form, TheFlagIsReachedByTabAndSwitchesTheLanguageByKey) {
+  Harness h;
+  h.vars.set("puShowflag", true);
+  h.vars.set("eflag", 1);
+  h.vars.set("oflag", 2);
+  TestForm f(h.ctx, "KR619S02");
+  ASSERT_TRUE(f.start());
+  testsupport::activate(&f);
+  EXPECT_TRUE(f.flag()->focusPolicy() & Qt::TabFocus);
+  testsupport::pressIn(f.flag(), Qt::Key_Space);
+  EXPECT_TRUE(f.altlang());
+  testsupport::pressIn(f.flag(), Qt::Key_Return);
+  EXPECT_FALSE(f.altlang());
 }

@@ -45,7 +45,7 @@ void showflag(ui::Context& ctx, ui::Form& form, int flagNumber) {
     QString folder = QString::fromStdString((data::dataFolder(ctx.vars) / "JPGTEMP").string());
     QPixmap picture = throughFile(folder, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!picture.isNull())
-      image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      image->setPixmap(picture.scaled(image->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   // A later picture of the same file name is read afresh.
   QPixmapCache::clear();
