@@ -54,8 +54,8 @@ std::vector<std::pair<std::string, int>> parseColumns(std::string_view text) {
 
 std::optional<ViewPrefs> loadViewPrefs(xbase::DataSession& s, const std::filesystem::path& folder, double usercd,
                                        const std::string& name) {
-  if (!s.used(kTable) && !tableExists(folder, kTable)) return std::nullopt;
-  TableUse prefs(s, folder, kTable);
+  TableUse prefs(s, folder, kTable, WhenMissing::Skip);
+  if (!prefs.available()) return std::nullopt;
   if (!seekPrefs(prefs.area(), usercd, name)) return std::nullopt;
   xbase::WorkArea& wa = prefs.area();
   ViewPrefs p;
@@ -69,8 +69,7 @@ std::optional<ViewPrefs> loadViewPrefs(xbase::DataSession& s, const std::filesys
 
 void saveViewPrefs(xbase::DataSession& s, const std::filesystem::path& folder, double usercd, const std::string& name,
                    const ViewPrefs& p) {
-  if (!s.used(kTable) && !tableExists(folder, kTable)) createTable(folder, *findLayout(kTable));
-  TableUse prefs(s, folder, kTable);
+  TableUse prefs(s, folder, kTable, WhenMissing::Create);
   xbase::WorkArea& wa = prefs.area();
   const size_t room = wa.table().field(wa.fieldIndex("columns")).width;
   std::vector<std::pair<std::string, xbase::Value>> values = {

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <functional>
 
-#include "common/v6common/tableuse.h"
+#include "data/tableuse.h"
 #include "data/folders.h"
 #include "data/layouts/layouts.h"
 #include "data/place.h"
@@ -125,7 +125,7 @@ void resetcaptions(ui::Context& ctx, const QString& screen, const QString& paren
 }
 
 void getcaptions(ui::Context& ctx, ui::Form& form, const QString& language) {
-  TableUse captions(ctx.data, data::programFolder(ctx.vars), kCaptions, WhenMissing::Skip, kCaptionsOrder);
+  data::TableUse captions(ctx.data, data::programFolder(ctx.vars), kCaptions, data::WhenMissing::Skip, kCaptionsOrder);
   workTable(ctx.data);
   const QString screen = form.screenName();
   bool second = language == QLatin1String("o");

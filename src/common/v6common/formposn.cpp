@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/v6common/tableuse.h"
+#include "data/tableuse.h"
 #include "xbase/datasession.h"
 
 namespace v6common {
@@ -32,7 +32,7 @@ std::string formposnKey(double usercd, const QString& name) {
 
 std::optional<FormposnRecord> readFormposn(xbase::DataSession& data, const std::filesystem::path& folder,
                                            double usercd, const QString& name) {
-  TableUse t(data, folder, kTable, WhenMissing::Create, kOrder);
+  data::TableUse t(data, folder, kTable, data::WhenMissing::Create, kOrder);
   if (!t.seekKey(formposnKey(usercd, name))) return std::nullopt;
   FormposnRecord r;
   auto number = [&](const char* f) { return static_cast<int>(std::lround(t->get(f).num())); };
@@ -47,7 +47,7 @@ std::optional<FormposnRecord> readFormposn(xbase::DataSession& data, const std::
 
 void storeFormposn(xbase::DataSession& data, const std::filesystem::path& folder, double usercd,
                    const QString& name, const StoredPlace& place, std::optional<ScreenSettings> settings) {
-  TableUse t(data, folder, kTable, WhenMissing::Create, kOrder);
+  data::TableUse t(data, folder, kTable, data::WhenMissing::Create, kOrder);
   using xbase::Value;
   std::vector<std::pair<std::string, Value>> values{{"t", Value::number(place.t)},
                                                     {"l", Value::number(place.l)},

@@ -78,7 +78,7 @@ RegisterEntry mainEntry(const session::Store& vars) {
 
 RegisterTrace::RegisterTrace(ui::Context& ctx) {
   if (!ui::vars::flag(ctx.vars, "putraceformlogs")) return;
-  table_ = std::make_unique<TableUse>(ctx.data, data::programFolder(ctx.vars), "wfformlist", WhenMissing::Create);
+  table_ = std::make_unique<data::TableUse>(ctx.data, data::programFolder(ctx.vars), "wfformlist", data::WhenMissing::Create);
   xbase::WorkArea& wa = **table_;
   wa.setOrder("");
   wa.goBottom();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/v6common/tableuse.h"
+#include "data/tableuse.h"
 #include "ui/context.h"
 
 namespace session { class Store; }
@@ -43,7 +43,7 @@ class RegisterTrace {
   void row(const QString& name, bool logged, const char* action);
 
  private:
-  std::unique_ptr<TableUse> table_;  // none while tracing is off
+  std::unique_ptr<data::TableUse> table_;  // none while tracing is off
   double lap_ = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/v6common/tableuse.h"
+#include "data/tableuse.h"
 #include "xbase/datasession.h"
 
 namespace v6common {
@@ -21,7 +21,7 @@ QColor colour(xbase::WorkArea& wa, int n) {
 }  // namespace
 
 std::optional<ColourScheme> schemeOne(xbase::DataSession& data, const std::filesystem::path& folder) {
-  TableUse t(data, folder, "mycolors", WhenMissing::Skip, "schemeno");
+  data::TableUse t(data, folder, "mycolors", data::WhenMissing::Skip, "schemeno");
   if (!t.available() || !t->seek(xbase::Value::number(1), true)) return std::nullopt;
   return ColourScheme{colour(*t, 1), colour(*t, 2), colour(*t, 3), colour(*t, 4)};
 }

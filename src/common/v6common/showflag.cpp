@@ -6,7 +6,7 @@
 #include <QPixmapCache>
 #include <QTemporaryFile>
 
-#include "common/v6common/tableuse.h"
+#include "data/tableuse.h"
 #include "data/folders.h"
 #include "ui/form.h"
 #include "xbase/datasession.h"
@@ -36,7 +36,7 @@ QPixmap throughFile(const QString& folder, const QByteArray& bytes) {
 }  // namespace
 
 void showflag(ui::Context& ctx, ui::Form& form, int flagNumber) {
-  TableUse flags(ctx.data, data::programFolder(ctx.vars), "flags", WhenMissing::Skip, "flagno");
+  data::TableUse flags(ctx.data, data::programFolder(ctx.vars), "flags", data::WhenMissing::Skip, "flagno");
   if (!flags.available() || !flags->seek(xbase::Value::number(flagNumber), true)) return;
   const xbase::Value stored = flags->get("flagstrpic");
   const std::string& bytes = stored.str();
