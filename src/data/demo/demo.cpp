@@ -22,7 +22,7 @@ bool holdsTables(const fs::path& folder) {
 
 }  // namespace demo
 
-DemoFolders makeDemo(const fs::path& dir) {
+DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   DemoFolders f{dir / "program", dir / "data"};
   for (const fs::path& p : {f.program, f.data})
     if (demo::holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
@@ -38,6 +38,10 @@ DemoFolders makeDemo(const fs::path& dir) {
   demo::fillPlants(s);
   demo::fillPlacings(s);
   demo::fillPhotos(s);
+  const DemoFolders placed{(placedAt.empty() ? dir : placedAt) / "program", (placedAt.empty() ? dir : placedAt) / "data"};
+  demo::fillPhotoFolder(s, demoPhotoFolder(f), demoPhotoFolder(placed));
+  demo::fillMaster(demoMasterFolder(f));
+  demo::registerMaster(s, demoMasterFolder(placed));
   return f;
 }
 

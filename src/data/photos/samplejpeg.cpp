@@ -15,7 +15,7 @@ void writeSampleJpeg(const std::filesystem::path& path, uint32_t seed, int width
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const QColor petal = QColor::fromHsv(static_cast<int>(seed * 53 % 360), 170, 235);
+    const QColor petal = QColor::fromHsv(static_cast<int>(seed * 137 % 360), 170, 235);
     const double cx = width / 2.0, cy = height / 2.0, r = std::min(width, height) / 5.0;
     const int petals = 5 + static_cast<int>(seed % 3);
     p.setBrush(petal);
