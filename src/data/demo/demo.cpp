@@ -38,7 +38,9 @@ DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   demo::fillPlants(s);
   demo::fillPlacings(s);
   demo::fillPhotos(s);
-  const DemoFolders placed{(placedAt.empty() ? dir : placedAt) / "program", (placedAt.empty() ? dir : placedAt) / "data"};
+  // The tables name folders by their whole path, wherever the program starts.
+  const fs::path where = fs::absolute(placedAt.empty() ? dir : placedAt).lexically_normal();
+  const DemoFolders placed{where / "program", where / "data"};
   demo::fillPhotoFolder(s, demoPhotoFolder(f), demoPhotoFolder(placed));
   demo::fillMaster(demoMasterFolder(f));
   demo::registerMaster(s, demoMasterFolder(placed));
