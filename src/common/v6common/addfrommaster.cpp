@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/v6common/copyvalues.h"
+#include "common/v6common/gardencounterparts.h"
 #include "data/headerlocks.h"
 #include "data/place.h"
 #include "data/tableuse.h"
@@ -24,22 +25,12 @@ namespace {
 using xbase::Value;
 using xbase::WorkArea;
 
-const char* const kNameParts[] = {"genus", "species", "subspecies", "cultivar"};
 const char* const kSizeFields[] = {"height1",   "height2",   "spread1",   "spread2",   "flowersiz1", "flowersiz2",
                                    "heightuom", "spreaduom", "flsizeuom", "heighttxt", "spreadtxt",  "flowertxt"};
 
 constexpr const char* kNoMasterPlant = "Error: MPLANTS record not found";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string str10(double n) { return xbase::xbaseStr(n, 10, 0); }
-
-// The first `parts` name fields of a plant record of `from`, as the key of
-// the user's tag `name` holds them (in our capitals).
-std::string nameKey(const WorkArea& from, const WorkArea& plants, int parts) {
-  std::string key;
-  for (int i = 0; i < parts; ++i) key += storedAs(from, kNameParts[i], plants, true, true);
-  return key;
-}
 
 // A field's stored bytes without blanks around them, in capitals.
 std::string capsTrimmed(const WorkArea& from, const char* field, const WorkArea& to) {
@@ -59,79 +50,6 @@ QString properCase(const QString& text) {
     start = c.isSpace();
   }
   return out;
-}
-
-// The user's first live plant with the name of `from`'s first `parts` name
-// fields that `accept` takes; `plants` is left where it was.
-template <class Accept>
-std::optional<uint32_t> findPlant(WorkArea& plants, const WorkArea& from, int parts, Accept accept) {
-  data::KeepPlace keep(plants);
-  std::optional<uint32_t> found;
-  walkKey(plants, "name", nameKey(from, plants, parts), [&] { return nameKey(plants, plants, parts); },
-          [&] {
-            if (!accept()) return false;
-            found = plants.recno();
-            return true;
-          });
-  return found;
-}
-
-// The highest value of the number `field` over every row (deleted ones
-// too, so that a number is never given twice), through `tag`, whose key
-// begins with that number.
-double highest(xbase::DataSession& data, WorkArea& wa, const char* tag, const char* field) {
-  data::KeepPlace keep(wa);
-  data::ShowDeleted all(data);
-  wa.setOrder(tag);
-  wa.goBottom();
-  return wa.eof() ? 0 : wa.get(field).num();
-}
-
-// The highest species code of the genus in `specdata`, deleted rows too.
-double lastSpeciesCode(xbase::DataSession& data, WorkArea& species, double genuscd) {
-  data::KeepPlace keep(species);
-  data::ShowDeleted all(data);
-  species.setOrder("gcxsc");
-  species.seekKeyBytes(str10(genuscd));
-  double last = 0;
-  for (; !species.eof() && species.get("genuscd").num() == genuscd; species.skip())
-    last = std::max(last, species.get("speciescd").num());
-  return last;
-}
-
-bool hasLiveSpecies(WorkArea& species, double genuscd, double speciescd) {
-  data::KeepPlace keep(species);
-  species.setOrder("gcxsc");
-  species.seekKeyBytes(str10(genuscd) + str10(speciescd));
-  for (; !species.eof() && species.get("genuscd").num() == genuscd && species.get("speciescd").num() == speciescd;
-       species.skip())
-    if (!species.deleted()) return true;
-  return false;
-}
-
-// The family code of the family named `name` (as `mfams` stores it) in the
-// user's `families`, which gets the family when it lacks it.
-std::string familyCode(xbase::DataSession& data, WorkArea& families, const WorkArea& mfams) {
-  const std::string wanted = storedAs(mfams, "family", families, true, true);
-  auto code = [&] {
-    return std::string(xbase::trimRight(families.get("ucode").str())) + xbase::xbaseStr(families.get("famno").num(), 3, 0);
-  };
-  std::string found;
-  {
-    data::KeepPlace keep(families);
-    if (walkKey(families, "family", wanted, [&] { return storedAs(families, "family", families, true, true); },
-                [&] { return true; })) {
-      found = code();
-    }
-  }
-  if (!found.empty()) return found;
-  const double famno = highest(data, families, "famno", "famno") + 1;
-  const std::string familycd = "I" + xbase::xbaseStr(famno, 3, 0);
-  families.append({{"familycd", Value::text(familycd)},
-                   {"family", Value::text(trimmedText(mfams, "family"))},
-                   {"famno", Value::number(famno)},
-                   {"ucode", Value::text("I")}});
-  return familycd;
 }
 
 class Copy {
@@ -257,7 +175,7 @@ class Copy {
     WorkArea& mspecdata = data_.area("mspecdata");
     data::KeepPlace keepSpecies(mspecdata);
     mspecdata.setOrder("gcxsc");
-    if (!mspecdata.seek(Value::text(str10(genuscd) + str10(speciescd)), true))
+    if (!mspecdata.seek(Value::text(xbase::xbaseStr(genuscd, 10, 0) + xbase::xbaseStr(speciescd, 10, 0)), true))
       return warn("Error: MSPECDATA record not found");
     gatherFields(mspecdata, values_);
     return true;
