@@ -77,6 +77,10 @@ SEEDS
       printf 'puusercd = -1\njust words\n=\nKR619_PRINT_PDF = /tmp/x.pdf\n' >"$dir/settings-bad"
       printf 'type abrName ac d\nanswer Yes\nclick Text2\nselect GENSindx 2\ndoubleclick GENSindx\nkey DivDesc Return\nwait 20\n' >"$dir/script"
       printf 'clear abrName\nrightclick cmdClose\nwheel cmdClose\nselect divsindx 0\n' >"$dir/script-bad" ;;
+    mountinfo_fuzz)
+      # This machine's mounts, and one with every kind of drive and escape.
+      head -c 8192 /proc/self/mountinfo >"$dir/here"
+      printf '28 1 8:2 /@ / rw - btrfs /dev/sda2 rw\n30 28 8:17 / /home rw shared:2 - ext4 /dev/sdb1 rw\n33 28 8:33 / /media/a/MY\\040PHOTOS rw - vfat /dev/sdc1 rw\n35 28 0:40 / /mnt/nas rw - cifs //NAS/Photos rw\n36 28 0:41 / /mnt/x rw - nfs4 user@srv:/export/ rw\n' >"$dir/kinds" ;;
   esac
 }
 

@@ -22,7 +22,7 @@ bool holdsTables(const fs::path& folder) {
 
 }  // namespace demo
 
-DemoFolders makeDemo(const fs::path& dir) {
+DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   DemoFolders f{dir / "program", dir / "data"};
   for (const fs::path& p : {f.program, f.data})
     if (demo::holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
@@ -38,6 +38,12 @@ DemoFolders makeDemo(const fs::path& dir) {
   demo::fillPlants(s);
   demo::fillPlacings(s);
   demo::fillPhotos(s);
+  // The tables name folders by their whole path, wherever the program starts.
+  const fs::path where = fs::absolute(placedAt.empty() ? dir : placedAt).lexically_normal();
+  const DemoFolders placed{where / "program", where / "data"};
+  demo::fillPhotoFolder(s, demoPhotoFolder(f), demoPhotoFolder(placed));
+  demo::fillMaster(demoMasterFolder(f));
+  demo::registerMaster(s, demoMasterFolder(placed));
   return f;
 }
 

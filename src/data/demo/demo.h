@@ -17,10 +17,18 @@ struct DemoFolders {
   std::filesystem::path data;     // DIR/data
 };
 
-// Creates DIR/program and DIR/data with their tables and content. Throws
-// std::runtime_error, changing nothing, when either folder already holds a
-// table (the demo is never written over a database).
-DemoFolders makeDemo(const std::filesystem::path& dir);
+// The demo's photo folder (in the garden database's folder) and its master
+// database (in the program folder, outside the garden database, as a
+// master must be).
+inline std::filesystem::path demoPhotoFolder(const DemoFolders& f) { return f.data / "photos"; }
+inline std::filesystem::path demoMasterFolder(const DemoFolders& f) { return f.program / "master"; }
+
+// Creates DIR/program and DIR/data with their tables and content, the
+// photo folder and the master database. The tables name the photo folder
+// and the master where they are once the demo stands in `placedAt` (DIR
+// when empty). Throws std::runtime_error, changing nothing, when either
+// folder already holds a table (the demo is never written over a database).
+DemoFolders makeDemo(const std::filesystem::path& dir, const std::filesystem::path& placedAt = {});
 
 // Puts the demo in place under DIR/program and DIR/data. The demo is built
 // in a temporary folder inside DIR and each of the two folders is renamed

@@ -103,7 +103,7 @@ DemoInstall installDemo(const fs::path& dir, DemoInstallMode mode) {
   fs::create_directories(dir);
   removeAbandonedBuilds(dir);
   BuildFolder build(dir);
-  makeDemo(build.path());
+  makeDemo(build.path(), dir);
   for (const Part& p : parts) {
     if (demoFolderComplete(p.target, p.kind)) continue;
     // Fresh never gets here with tables in the way; anything else there

@@ -33,4 +33,17 @@ void fillPlacings(xbase::DataSession& s);
 // Garden database: photo folders, sets, photos of plants and of areas.
 void fillPhotos(xbase::DataSession& s);
 
+// Garden database: the demo's own photo folder with its pictures, made in
+// `folder` and listed as `placedAt` (where it is once the demo is in place).
+void fillPhotoFolder(xbase::DataSession& s, const std::filesystem::path& folder,
+                     const std::filesystem::path& placedAt);
+
+// The master database's six tables, made in `folder`.
+void fillMaster(const std::filesystem::path& folder);
+
+// Program folder: the master at `placedAt` in `DBlist` as the main master,
+// by the drive and volume serial of that folder (left out when it is on no
+// drive of this computer).
+void registerMaster(xbase::DataSession& s, const std::filesystem::path& placedAt);
+
 }  // namespace data::demo

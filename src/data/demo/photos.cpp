@@ -73,7 +73,7 @@ void addPhotos(xbase::DataSession& s) {
     const std::string title = sub.title + " " + moments[picno % 5];
     s.area("picheads").append({{"picno", num(picno)},
                                {"picpathcd", num(video ? 2 : 1)},
-                               {"picfname", txt(numbered(video ? "MVI_%04d.MP4" : "IMG_%04d.JPG", 4000 + picno))},
+                               {"picfname", txt(numbered(video ? "MVI_%04d" : "IMG_%04d", 4000 + picno))},
                                {"picftype", txt(video ? "MP4" : "JPG")},
                                {"phototitle", txt(title)},
                                {"photodesc", txt("Taken in the garden at Rosebank")},
@@ -94,7 +94,7 @@ void addPhotos(xbase::DataSession& s) {
       ++picno;
       s.area("picheads").append({{"picno", num(picno)},
                                  {"picpathcd", num(1)},
-                                 {"picfname", txt(numbered("IMG_%04d.JPG", 4000 + picno))},
+                                 {"picfname", txt(numbered("IMG_%04d", 4000 + picno))},
                                  {"picftype", txt("JPG")},
                                  {"phototitle", txt(std::string(v.title) + ", view " + std::to_string(seq))},
                                  {"oleflag", txt("P")},

@@ -1,0 +1,299 @@
+// Adding plants from the demo's master database to a copy of the demo
+// garden: the user's own plant when it is the same, the questions about
+// colours, and new genera, species and families where the garden lacks
+// them, in tables other programs still read.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/v6common/addfrommaster.h"
+#include "common/v6common/drives.h"
+#include "common/v6common/master.h"
+#include "common/v6common/v6openfiles.h"
+#include "data/demo/demo.h"
+#include "session/store.h"
+#include "support/command.h"
+#include "support/tempdir.h"
+#include "ui/scriptedprompter.h"
+#include "xbase/datasession.h"
+#include "xbase/strings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::quote;
+using testsupport::run;
+using xbase::Value;
+
+// The demo master's plants (see the demo), by number.
+enum MasterPlant : int {
+  kLasurstern = 1,    // the garden's plant 21, the same colour
+  kAcerGriseum = 2,   // the garden's plant 16 has no colour
+  kAlbertine = 3,     // the garden's plant 119 is "Copper pink"
+  kPaeonia = 4,       // a genus and family the garden lacks; a plant type it lacks
+  kCamellia = 6,      // a genus the garden lacks
+  kPotentilla = 7,    // a genus the garden lacks of a family it has (Rosaceae)
+  kHydrangeaSerrata = 8,  // a species the garden lacks
+  kRebecca = 9,       // a Clematis without species
+};
+
+class AddFromMaster : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    demo_ = new testsupport::TempDir("masterdemo");
+    data::makeDemo(demo_->path());
+  }
+  static void TearDownTestSuite() { delete demo_; }
+
+  void SetUp() override {
+    fs::copy(demo_->path() / "data", copy.path() / "data", fs::copy_options::recursive);
+    vars.set("fipath", (copy.path() / "data").string() + "/");
+    vars.set("progspath", (demo_->path() / "program").string());
+    vars.set("supportSite", "help@example.org");
+    data.setDeletedHidden(true);
+    v6common::V6openfiles(vars, data);
+    v6common::fillDRVS(vars, data);
+    ASSERT_TRUE(v6common::openMaster(vars, data, prompter, "", "", true)) << prompter.lastBox().text().toStdString();
+    plantsBefore = data.area("plants").recCount();
+  }
+
+  v6common::NuPlant add(double plantno, bool messages = true) {
+    xbase::WorkArea& m = data.area("mplants");
+    m.setOrder("plantno");
+    m.seek(Value::number(plantno), true);
+    v6common::NuPlant r = v6common::addFromMaster(vars, data, prompter, plantno, messages);
+    // The work table says the same.
+    xbase::WorkArea& w = data.area("wfV6NuPlant");
+    w.goTop();
+    EXPECT_EQ(w.get("nuplantno").num(), r.nuplantno);
+    EXPECT_EQ(w.get("myrecnum").num(), r.myrecnum);
+    EXPECT_EQ(std::string(xbase::trim(w.get("myormaster").str())), r.myormaster);
+    EXPECT_EQ(w.get("cancelled").boolean(), r.cancelled);
+    return r;
+  }
+  xbase::WorkArea& plant(double recno) {
+    xbase::WorkArea& p = data.area("plants");
+    p.go(static_cast<uint32_t>(recno));
+    return p;
+  }
+  std::string text(xbase::WorkArea& wa, const char* field) { return std::string(xbase::trim(wa.get(field).str())); }
+  // The rows of `table` whose `field` holds `value` (deleted ones too).
+  std::vector<uint32_t> rowsWith(const char* table, const char* field, double value) {
+    xbase::DataSession s;
+    xbase::WorkArea& wa = s.use(copy.path() / "data", table);
+    std::vector<uint32_t> r;
+    for (wa.goTop(); !wa.eof(); wa.skip())
+      if (wa.get(field).num() == value) r.push_back(wa.recno());
+    return r;
+  }
+  void expectTablesSound() {
+    for (const char* t : {"families", "gendata", "specdata", "plants"}) {
+      testsupport::Ran r = run(std::string(XBASE_TOOL) + " check " + quote(copy.path() / "data" / (std::string(t) + ".dbf")));
+      EXPECT_EQ(r.status, 0) << t << "\n" << r.out;
+    }
+  }
+
+  static testsupport::TempDir* demo_;
+  testsupport::TempDir copy{"mastercopy"};
+  session::Store vars;
+  xbase::DataSession data;
+  ui::ScriptedPrompter prompter;
+  uint32_t plantsBefore = 0;
+};
+testsupport::TempDir* AddFromMaster::demo_ = nullptr;
+
+TEST_F(AddFromMaster, TheSamePlantOfTheSameColourIsTheUsersOwn) {
+  v6common::NuPlant r = add(kLasurstern);
+  EXPECT_EQ(r.nuplantno, 21);
+  EXPECT_EQ(r.myrecnum, 21);
+  EXPECT_EQ(r.myormaster, "MY");
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(prompter.lastBox().lines, QStringList{"Found in MY database"});
+  EXPECT_EQ(prompter.lastBox().icon, ui::Icon::Information);
+  EXPECT_EQ(data.area("plants").recCount(), plantsBefore);
+  prompter.clear();
+  EXPECT_EQ(add(kLasurstern, false).nuplantno, 21);
+  EXPECT_TRUE(prompter.boxes().empty());
+}
+
+TEST_F(AddFromMaster, AColourTheUserLeftBlankMayBeTaken) {
+  for (ui::Answer a : {ui::Answer::No, ui::Answer::Yes}) {
+    prompter.clear();
+    prompter.script(a);
+    v6common::NuPlant r = add(kAcerGriseum);
+    EXPECT_EQ(r.nuplantno, 16);
+    ASSERT_EQ(prompter.boxes().size(), 1u);  // and no "Found" message after it
+    const ui::Message& m = prompter.lastBox();
+    EXPECT_EQ(m.title, "Confirmation required");
+    EXPECT_EQ(m.icon, ui::Icon::Stop);
+    EXPECT_EQ(m.defaultButton, ui::Answer::No);
+    EXPECT_EQ(m.lines, (QStringList{"Found in my database", "", "Colour in MASTER database: CINNAMON BARK",
+                                    "Colour is blank in MY database: ", "", "Change to this colour in MY database?"}));
+    EXPECT_EQ(text(plant(16), "colour"), a == ui::Answer::Yes ? "Cinnamon bark" : "");
+  }
+  EXPECT_EQ(data.area("plants").recCount(), plantsBefore);
+}
+
+TEST_F(AddFromMaster, AnotherColourIsTheUsersPlantOrANewOneOrNothing) {
+  const QStringList first{"Found in my database", "", "Colour in MASTER database: SALMON PINK",
+                          "Colour in MY database: COPPER PINK", "", "Use MY plant anyway?"};
+  const QStringList second{"NEW Colour: Salmon Pink", "", "Add a NEW plant to MY database with this new colour?",
+                           "(and use the NEW plant when added)"};
+  // Mine anyway.
+  prompter.script(ui::Answer::Yes);
+  v6common::NuPlant r = add(kAlbertine);
+  EXPECT_EQ(r.nuplantno, 119);
+  ASSERT_EQ(prompter.boxes().size(), 1u);
+  EXPECT_EQ(prompter.boxes()[0].lines, first);
+
+  // Neither.
+  prompter.clear();
+  prompter.script(ui::Answer::No);
+  prompter.script(ui::Answer::No);
+  r = add(kAlbertine);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.nuplantno, 0);
+  ASSERT_EQ(prompter.boxes().size(), 2u);
+  EXPECT_EQ(prompter.boxes()[1].lines, second);
+  EXPECT_EQ(data.area("plants").recCount(), plantsBefore);
+
+  // A new one of the master's colour, in the genus and species the garden has.
+  prompter.clear();
+  prompter.script(ui::Answer::No);
+  prompter.script(ui::Answer::Yes);
+  const size_t speciesBefore = data.area("specdata").recCount();
+  r = add(kAlbertine);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(r.myormaster, "MY");
+  EXPECT_EQ(r.myrecnum, plantsBefore + 1);
+  xbase::WorkArea& p = plant(r.myrecnum);
+  EXPECT_EQ(p.get("plantno").num(), r.nuplantno);
+  EXPECT_EQ(r.nuplantno, 275);  // one above the highest
+  EXPECT_EQ(text(p, "cultivar"), "Albertine");
+  EXPECT_EQ(text(p, "colour"), "Salmon pink");
+  EXPECT_EQ(p.get("genuscd").num(), 2);
+  EXPECT_EQ(p.get("speciescd").num(), 1);
+  EXPECT_EQ(text(p, "familycd"), "I  2");
+  EXPECT_EQ(p.get("divcd").num(), 0);
+  EXPECT_EQ(data.area("specdata").recCount(), speciesBefore);  // species 1 of Rosa is there
+  EXPECT_EQ(prompter.lastBox().lines, QStringList{"Plant has been added from Master database"});
+  expectTablesSound();
+}
+
+TEST_F(AddFromMaster, ANewGenusGoesAboveBothHighestGenusCodes) {
+  // The garden's genus list holds a genus without plants above the plants'.
+  data.area("gendata").append({{"genuscd", Value::number(40)}, {"genus", Value::text("Wisteria")}});
+  const size_t familiesBefore = data.area("families").recCount();
+  v6common::NuPlant r = add(kPaeonia);
+  xbase::WorkArea& p = plant(r.myrecnum);
+  EXPECT_EQ(p.get("genuscd").num(), 41);
+  EXPECT_EQ(text(p, "genus"), "Paeonia");
+  EXPECT_EQ(p.get("speciescd").num(), 2);
+  EXPECT_EQ(text(p, "group"), "");  // PERENNIAL is no plant type of the garden's
+  EXPECT_EQ(p.get("height1").num(), 90);  // the plant's own size, not its species'
+  // The plant type message came first, then the closing one.
+  ASSERT_EQ(prompter.boxes().size(), 2u);
+  EXPECT_EQ(prompter.boxes()[0].lines,
+            (QStringList{"Plant Type for NEW plant is: PERENNIAL", "",
+                         "This Plant Type was not found in your database and was not used", "",
+                         "Please Edit manually to apply this new Plant Type",
+                         "Alternatively, Edit and use one of your own Plant Types for this plant"}));
+
+  // A new family, numbered next, of the suite's own.
+  ASSERT_EQ(data.area("families").recCount(), familiesBefore + 1);
+  xbase::WorkArea& f = data.area("families");
+  f.goBottom();
+  EXPECT_EQ(text(f, "family"), "Paeoniaceae");
+  EXPECT_EQ(f.get("famno").num(), 7);
+  EXPECT_EQ(text(f, "ucode"), "I");
+  EXPECT_EQ(text(p, "familycd"), "I  7");
+
+  // The genus and its species, with the master's texts and the species' sizes.
+  std::vector<uint32_t> genus = rowsWith("gendata", "genuscd", 41);
+  ASSERT_EQ(genus.size(), 1u);
+  xbase::WorkArea& g = data.area("gendata");
+  g.go(genus[0]);
+  EXPECT_EQ(text(g, "genus"), "Paeonia");
+  EXPECT_EQ(text(g, "familycd"), "I  7");
+  EXPECT_EQ(g.get("genusrem").str(), "From the master database: Paeonia.");
+  std::vector<uint32_t> species = rowsWith("specdata", "genuscd", 41);
+  ASSERT_EQ(species.size(), 1u);
+  xbase::WorkArea& sp = data.area("specdata");
+  sp.go(species[0]);
+  EXPECT_EQ(sp.get("speciescd").num(), 2);
+  EXPECT_EQ(text(sp, "species"), "lactiflora");
+  EXPECT_EQ(sp.get("height2").num(), 150);
+  expectTablesSound();
+
+  // The plants' highest genus code counts as well (a deleted plant's too).
+  data.area("plants").append({{"plantno", Value::number(900)}, {"genuscd", Value::number(60)}, {"genus", Value::text("Zz")}});
+  data.area("plants").deleteRecord();
+  r = add(kCamellia);
+  EXPECT_EQ(plant(r.myrecnum).get("genuscd").num(), 61);
+  EXPECT_EQ(plant(r.myrecnum).get("plantno").num(), 901);
+}
+
+TEST_F(AddFromMaster, AFamilyTheGardenHasIsItsOwn) {
+  const size_t familiesBefore = data.area("families").recCount();
+  v6common::NuPlant r = add(kPotentilla);  // Rosaceae: "I  4" in the master, "I  2" here
+  EXPECT_EQ(text(plant(r.myrecnum), "familycd"), "I  2");
+  EXPECT_EQ(data.area("families").recCount(), familiesBefore);
+}
+
+TEST_F(AddFromMaster, ANewSpeciesOfAGenusTheGardenHas) {
+  v6common::NuPlant r = add(kHydrangeaSerrata);
+  xbase::WorkArea& p = plant(r.myrecnum);
+  EXPECT_EQ(p.get("genuscd").num(), 6);
+  EXPECT_EQ(p.get("speciescd").num(), 9);  // after the genus' last species code, 8
+  EXPECT_EQ(p.get("height1").num(), 120);
+  std::vector<uint32_t> species = rowsWith("specdata", "genuscd", 6);
+  xbase::WorkArea& sp = data.area("specdata");
+  sp.go(species.back());
+  EXPECT_EQ(sp.get("speciescd").num(), 9);
+  EXPECT_EQ(text(sp, "species"), "serrata");
+  EXPECT_EQ(sp.get("height1").num(), 100);
+  EXPECT_EQ(text(sp, "heightuom"), "cm");
+
+  // Without species the genus' species 1 is used, and none is added.
+  const size_t speciesBefore = data.area("specdata").recCount();
+  r = add(kRebecca);
+  EXPECT_EQ(plant(r.myrecnum).get("genuscd").num(), 1);
+  EXPECT_EQ(plant(r.myrecnum).get("speciescd").num(), 1);
+  EXPECT_EQ(data.area("specdata").recCount(), speciesBefore);
+  expectTablesSound();
+}
+
+TEST_F(AddFromMaster, WithoutAMasterOrItsPlantNothingIsAdded) {
+  // Standing on no master plant (the look-up of 999 failed).
+  v6common::NuPlant r = add(999);
+  EXPECT_EQ(r.nuplantno, 0);
+  EXPECT_EQ(r.myormaster, "");
+  EXPECT_EQ(prompter.lastBox().title, "Warning");
+  EXPECT_EQ(prompter.lastBox().lines, QStringList{"Error: MPLANTS record not found"});
+
+  v6common::closeMaster(vars, data);
+  prompter.clear();
+  r = v6common::addFromMaster(vars, data, prompter, kPaeonia, true);
+  EXPECT_EQ(r.nuplantno, 0);
+  EXPECT_EQ(prompter.lastBox().title, "Information");
+  EXPECT_EQ(prompter.lastBox().icon, ui::Icon::Question);
+  EXPECT_EQ(prompter.lastBox().lines, (QStringList{"Master database is not open", "",
+                                                   "If you do not have a Master database, please contact help@example.org"}));
+  EXPECT_EQ(data.area("plants").recCount(), plantsBefore);
+}
+
+// An independent reader finds the copied plant and its genus as written.
+TEST_F(AddFromMaster, AnotherReaderSeesTheNewRows) {
+  v6common::NuPlant r = add(kCamellia);
+  const std::string script =
+      "import sys\nfrom dbfread import DBF\n"
+      "p = [x for x in DBF(sys.argv[1] + \"/plants.dbf\") if x[\"PLANTNO\"] == int(sys.argv[2])][0]\n"
+      "g = [x for x in DBF(sys.argv[1] + \"/gendata.dbf\") if x[\"GENUSCD\"] == p[\"GENUSCD\"]][0]\n"
+      "print(p[\"GENUS\"].strip(), p[\"CULTIVAR\"].strip(), g[\"GENUS\"].strip(), g[\"FAMILYCD\"], p[\"FAMILYCD\"])\n";
+  testsupport::Ran out = run("/usr/bin/python3 -c " + quote(script) + " " + quote(copy.path() / "data") + " " +
+                             std::to_string(static_cast<int>(r.nuplantno)));
+  ASSERT_EQ(out.status, 0) << out.out;
+  EXPECT_EQ(out.out, "Camellia Debutante Camellia I  7 I  7\n");
+}
+
+}  // namespace
