@@ -115,6 +115,13 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
             note("record " + std::to_string(expected.recnos[i]) + " with key " +
                  describeKey(expected.keyString(i), t.info.keyType) + " is missing");
             ++i;
+          } else if (actual.recnos[j] > n) {
+            // Left by a writer that died between its keys and its record;
+            // readers pass over it.
+            note("entry for record " + std::to_string(actual.recnos[j]) + " with key " +
+                 describeKey(actual.keyString(j), t.info.keyType) + " points past the last record (" +
+                 std::to_string(n) + ")");
+            ++j;
           } else {
             note("entry for record " + std::to_string(actual.recnos[j]) + " with key " +
                  describeKey(actual.keyString(j), t.info.keyType) + " does not belong there");

@@ -266,12 +266,13 @@ void PageStore::clearChanges() {
   dirRootChanged_ = false;
 }
 
-void PageStore::startRebuild(bool keepBlocks) {
+void PageStore::startRebuild(RebuildAt at, bool keepBlocks) {
   touched_ = true;
   keepBlocks_ = keepBlocks && !shared_;
   dropCache();
   rebuilding_ = true;
-  fileEnd_ = kHeaderSize;
+  if (at == RebuildAt::Start || fileEnd_ < kHeaderSize) fileEnd_ = kHeaderSize;
+  rebuiltFrom_ = fileEnd_;
   freeHead_ = 0;
   emptyFree_ = 0;
   popped_.clear();
@@ -422,7 +423,34 @@ void PageStore::commit() {
   writeOut();
 }
 
+std::vector<std::vector<PageStore::Slot*>> PageStore::interiorByHeight(const std::function<Slot*(uint32_t)>& live) {
+  // A page's height among the changed ones: one above its highest changed
+  // interior child (children not changed are not written, so need not
+  // come first).
+  std::unordered_map<uint32_t, int> height;
+  std::function<int(Slot*)> heightOf = [&](Slot* s) -> int {
+    auto it = height.find(s->node.offset);
+    if (it != height.end()) return it->second;
+    height[s->node.offset] = 0;  // a loop in child pointers ends here
+    int h = 0;
+    for (uint32_t child : s->node.children)
+      if (Slot* c = live(child); c && !c->fresh && !c->node.leaf()) h = std::max(h, heightOf(c) + 1);
+    height[s->node.offset] = h;
+    return h;
+  };
+  std::vector<std::vector<Slot*>> levels;
+  for (uint32_t off : dirty_) {
+    Slot* s = live(off);
+    if (!s || s->fresh || s->node.leaf()) continue;
+    size_t h = static_cast<size_t>(heightOf(s));
+    if (levels.size() <= h) levels.resize(h + 1);
+    levels[h].push_back(s);
+  }
+  return levels;
+}
+
 void PageStore::writeOut() {
+  if (beforeWrite_) beforeWrite_();
   bool own = !locked_;
   lockForWriting(writeLockTimeout_);
   if (own && shared_ && pending_) {
@@ -456,13 +484,13 @@ void PageStore::writeOut() {
     writePages(batch);
     for (const Raw& r : raw_)
       if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
-    // 2. Changed pages: interior nodes (which unlink pages about to be
-    //    freed) before leaves.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (uint32_t off : dirty_)
-        if (Slot* s = live(off); s && !s->fresh && s->node.leaf() == (pass == 1)) batch.push_back(s);
-      writePages(batch);
-    }
+    // 2. Changed leaves, then the interior levels from the lowest up: a
+    //    page is written before its parent's key for it changes (and a
+    //    split's new page is in place before its parent points at it).
+    for (uint32_t off : dirty_)
+      if (Slot* s = live(off); s && !s->fresh && s->node.leaf()) batch.push_back(s);
+    writePages(batch);
+    for (std::vector<Slot*>& level : interiorByHeight(live)) writePages(level);
     // 3. Tag headers and the directory root.
     for (const Raw& r : raw_)
       if (!r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());

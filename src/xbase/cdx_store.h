@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,12 @@ constexpr uint64_t kIndexLockOffset = 0x7FFFFFFE;
 // Thrown when another program changed the file while an operation was
 // reading it without the lock; the operation starts again.
 struct Restart {};
+
+// Where a full rebuild lays out its pages.
+enum class RebuildAt {
+  Start,  // from offset 1024, over whatever was there
+  End,    // after the end of the file, leaving every page in use untouched
+};
 
 class PageStore {
  public:
@@ -75,6 +82,9 @@ class PageStore {
   // the header is checked only when they are written. abort() then undoes
   // only the operation in progress.
   void setWriteBack(bool on);
+  // Called before any change reaches the file: the table writes records
+  // it gathered first, so that no key goes out before its record.
+  void setBeforeWrite(std::function<void()> f) { beforeWrite_ = std::move(f); }
   bool writeBack() const { return writeBack_; }
   bool pending() const { return pending_; }
   void flush(int timeoutMs);
@@ -95,11 +105,13 @@ class PageStore {
   void readRaw(uint32_t off, uint8_t* buf, size_t n);
   void setDirectoryRoot(uint32_t root);
 
-  // For a full rebuild: the file is laid out afresh from offset 1024, with
-  // no free pages; commit then also truncates it, or with `keepBlocks`
-  // leaves a shorter file's length alone until the next write (which
-  // usually grows it again) or closing.
-  void startRebuild(bool keepBlocks = false);
+  // For a full rebuild: the file is laid out afresh (from `at`), with no
+  // free pages; commit then also truncates it, or with `keepBlocks` leaves
+  // a shorter file's length alone until the next write (which usually
+  // grows it again) or closing.
+  void startRebuild(RebuildAt at, bool keepBlocks = false);
+  // Where the last rebuild put its pages: [first, end).
+  std::pair<uint64_t, uint64_t> rebuiltPages() const { return {rebuiltFrom_, fileEnd_}; }
   // The first 1024 bytes to write at commit (a rebuilt or new file).
   void setFileHeaderBytes(const uint8_t* bytes);
 
@@ -150,6 +162,9 @@ class PageStore {
   void dropCache();
   // Encodes and writes `pages` (emptied), in order of offset.
   void writePages(std::vector<Slot*>& pages);
+  // The changed interior pages (not new ones), each level of the trees
+  // after the level below it.
+  std::vector<std::vector<Slot*>> interiorByHeight(const std::function<Slot*(uint32_t)>& live);
   void writeOut();      // every change gathered so far, in crash-safe order
   void clearChanges();
   // The page (`s`, null when not cached) as it was before this operation.
@@ -186,6 +201,8 @@ class PageStore {
   std::vector<Raw> raw_;
   std::vector<uint8_t> newFileHeader_;
   uint64_t fileEnd_ = 0;
+  uint64_t rebuiltFrom_ = 0;
+  std::function<void()> beforeWrite_;
   uint32_t freeHead_ = 0;
   uint32_t emptyFree_ = 0;  // how this file marks an empty free list (0 or -1)
   uint32_t dirRoot_ = 0;

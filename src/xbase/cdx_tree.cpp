@@ -115,6 +115,14 @@ bool Tree::lowerBound(Cursor& c, const uint8_t* key, uint32_t recno) {
   for (;;) {
     const Node& n = node(off);
     int i = lowerIndex(n, key, recno);
+    if (!n.leaf() && i == n.count() && i > 0) {
+      // Beyond every key here. A writer that died between a leaf and its
+      // parent leaves the parent's key below the leaf's new highest: look
+      // in the last child, where such keys are.
+      push(c, off, i - 1);
+      off = n.children[i - 1];
+      continue;
+    }
     push(c, off, i);
     if (n.leaf() || i >= n.count()) break;
     off = n.children[i];
@@ -129,6 +137,14 @@ bool Tree::seekPrefix(Cursor& c, const uint8_t* key, int len, bool after) {
   for (;;) {
     const Node& n = node(off);
     int i = prefixIndex(n, key, len, after);
+    if (!n.leaf() && i == n.count() && i > 0) {
+      // Beyond every key here. A writer that died between a leaf and its
+      // parent leaves the parent's key below the leaf's new highest: look
+      // in the last child, where such keys are.
+      push(c, off, i - 1);
+      off = n.children[i - 1];
+      continue;
+    }
     push(c, off, i);
     if (n.leaf() || i >= n.count()) break;
     off = n.children[i];

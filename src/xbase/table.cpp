@@ -1,7 +1,5 @@
 #include "xbase/table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -107,15 +105,7 @@ std::unique_ptr<Table> Table::open(const fs::path& dbf, OpenOptions opts) {
     t->file_ = File::open(p, File::Mode::ReadOnly);
     t->readOnly_ = true;
   }
-  // Sharing mode: every user of the table holds a lock on one byte past the
-  // lock areas, shared for a shared open and exclusive for an exclusive one.
-  bool got;
-  if (opts.exclusive) {
-    got = t->file_.tryLock(kShareLockOffset, 1);
-  } else {
-    got = t->file_.tryLockShared(kShareLockOffset, 1);
-  }
-  if (!got) throw Error(kFileInUse, "file is in use by another user", t->name_);
+  if (!t->claim(opts.exclusive)) throw Error(kFileInUse, "file is in use by another user", t->name_);
   t->loadHeader();
   return t;
 }
@@ -143,18 +133,30 @@ void Table::loadHeader() {
   ensureMapped(header_.headerLength + static_cast<uint64_t>(header_.recordCount) * header_.recordLength);
 }
 
+bool Table::claim(bool exclusive) {
+  // Sharing mode: every user of the table holds a lock on one byte past the
+  // lock areas, shared for a shared open and exclusive for an exclusive one,
+  // and the open mark that engines without that byte look at.
+  bool got = exclusive ? file_.tryLock(kShareLockOffset, 1) : file_.tryLockShared(kShareLockOffset, 1);
+  if (!got) return false;
+  if (file_.markOpen(exclusive)) return true;
+  file_.unlock(kShareLockOffset, 1);
+  return false;
+}
+
 void Table::openMemo(bool create, uint16_t blockSize) {
   bool dbt = header_.type == kDbase3Memo;
   const char* ext = dbt ? ".dbt" : ".fpt";
   fs::path stem = path_.stem();
   fs::path dir = path_.parent_path();
   if (create) {
-    memo_ = std::make_unique<MemoFile>(MemoFile::create(dir / (stem.string() + ".fpt"), blockSize));
+    memo_ = std::make_unique<MemoFile>(MemoFile::create(dir / (stem.string() + ".fpt"), blockSize, temporary_));
     return;
   }
   fs::path mp = findFile(dir, stem.string(), ext);
   if (mp.empty()) throw Error(kMemoInvalid, "memo file is missing", (dir / (stem.string() + ext)).string());
-  memo_ = std::make_unique<MemoFile>(MemoFile::open(mp, dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt, !readOnly_));
+  memo_ = std::make_unique<MemoFile>(
+      MemoFile::open(mp, dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt, !readOnly_, exclusive_));
 }
 
 std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<FieldSpec>& fields, CreateOptions opts) {
@@ -163,19 +165,31 @@ std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<Fiel
   t->path_ = dbf;
   t->name_ = dbf.string();
   t->exclusive_ = true;
-  t->temporary_ = opts.temporary;
-  std::error_code ec;
+  auto vis = opts.temporary ? port::Visibility::OwnerOnly : port::Visibility::Everyone;
+  // Nothing is cut or removed before the table is ours alone: another
+  // program may have it open (and mapped).
+  t->file_ = File::open(dbf, File::Mode::OpenOrCreate, vis);
+  if (!t->claim(true)) throw Error(kFileInUse, "file is in use by another user", t->name_);
   for (const char* ext : {".cdx", ".fpt"}) {
     fs::path other = dbf;
     other.replace_extension(ext);
+    std::error_code ec;
+    if (!fs::exists(other, ec)) continue;
+    // An engine that marks only the memo or index file open keeps it.
+    File f = File::open(other, File::Mode::ReadOnly);
+    if (!f.markOpen(true)) throw Error(kFileInUse, "file is in use by another user", other.string());
     fs::remove(other, ec);
+    if (ec)
+      throw Error(codeFromErrno(ec.default_error_condition().value(), true), "cannot remove the old file",
+                  other.string());
   }
-  t->file_ = File::open(dbf, File::Mode::Create);
-  if (!t->file_.tryLock(kShareLockOffset, 1)) throw Error(kFileInUse, "file is in use by another user", t->name_);
+  t->temporary_ = opts.temporary;  // only now are the files ours to remove
   h.recordCount = 0;
   std::vector<uint8_t> bytes = serializeHeader(h);
   bytes.push_back(0x1A);
+  t->file_.remap(0);
   t->file_.writeAt(0, bytes.data(), bytes.size());
+  t->file_.truncate(bytes.size());
   t->header_ = h;
   t->codepage_ = &Codepage::fromMark(h.codepageMark);
   bool memoFields = std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.isMemo(); });
@@ -360,7 +374,7 @@ void Table::setValue(std::string& rec, int field, const Value& v) {
     if (!memo_) throw Error(kMemoInvalid, "memo file is missing", name_);
     checkWritable();
     std::string data = (textMemo && v.isText() && !f.binary()) ? codepage_->fromUtf8(v.str()) : v.str();
-    uint32_t block = memo_->write(memoPointer(rec, f), data, textMemo ? MemoFile::kText : MemoFile::kPicture);
+    uint32_t block = memo_->write(data, textMemo ? MemoFile::kText : MemoFile::kPicture);
     setMemoPointer(rec, f, block);
     if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
     return;
@@ -411,13 +425,7 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
   bool ownLock = !fileLocked_ && !exclusive_ && !recordLockedByUs(recno);
   if (ownLock && !lockRecord(recno))
     throw Error(kRecordLocked, "record " + std::to_string(recno) + " is in use by another user", name_);
-  try {
-    if (indexes_) {
-      indexes_->checkWritable(*this);
-      std::string old;
-      readRecord(recno, old);
-      indexes_->recordChanged(*this, recno, old, rec);
-    }
+  auto put = [&] {
     if (!pending_.empty() && recno >= pendingFirst_) {
       std::memcpy(pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength, rec.data(),
                   rec.size());
@@ -426,6 +434,16 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
       file_.writeAt(off, rec.data(), rec.size());
     }
     modified_ = true;
+  };
+  try {
+    if (indexes_) {
+      indexes_->checkWritable(*this);
+      std::string old;
+      readRecord(recno, old);
+      indexes_->recordChanged(*this, recno, old, rec, put);
+    } else {
+      put();
+    }
   } catch (...) {
     if (ownLock) unlockRecord(recno);
     throw;
@@ -442,12 +460,18 @@ uint32_t Table::appendRecord(const std::string& rec) {
     // one go, with the count, when the batch ends or the buffer fills.
     if (header_.recordCount == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
     uint32_t recno = header_.recordCount + 1;
-    if (indexes_) indexes_->recordAppended(*this, recno, rec);
-    if (pending_.empty()) pendingFirst_ = recno;
-    pending_ += rec;
-    header_.recordCount = recno;
-    modified_ = true;
-    if (pending_.size() >= kAppendBuffer) writePending();
+    auto gather = [&] {
+      if (pending_.empty()) pendingFirst_ = recno;
+      pending_ += rec;
+      header_.recordCount = recno;
+      modified_ = true;
+      if (pending_.size() >= kAppendBuffer) writePending();
+    };
+    if (indexes_) {
+      indexes_->recordAppended(*this, recno, rec, gather);
+    } else {
+      gather();
+    }
     return recno;
   }
   HeaderLock lock(*this);
@@ -461,14 +485,21 @@ uint32_t Table::appendRecord(const std::string& rec) {
   if (count == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
   uint32_t recno = count + 1;
   uint64_t off = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
-  if (indexes_) indexes_->recordAppended(*this, recno, rec);
-  std::string out = rec;
-  out.push_back(0x1A);
-  // The record first, then the count: a crash in between loses only this row.
-  file_.writeAt(off, out.data(), out.size());
-  writeHeaderCountAndDate(recno);
-  header_.recordCount = recno;
-  modified_ = true;
+  auto put = [&] {
+    std::string out = rec;
+    out.push_back(0x1A);
+    // The record, then the count, then (the caller's) keys: a crash in
+    // between loses this row or leaves it without keys, nothing else.
+    file_.writeAt(off, out.data(), out.size());
+    writeHeaderCountAndDate(recno);
+    header_.recordCount = recno;
+    modified_ = true;
+  };
+  if (indexes_) {
+    indexes_->recordAppended(*this, recno, rec, put);
+  } else {
+    put();
+  }
   return recno;
 }
 

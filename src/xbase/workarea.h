@@ -97,6 +97,7 @@ class WorkArea {
   void stepOrdered(int dir);
   void positionOrderedAfterChange();
   void update(const std::vector<std::pair<int, Value>>& values, int deletedMark);
+  void setValues(std::string& rec, const std::vector<std::pair<int, Value>>& values);
   void requireRecord() const;
 
   DataSession& session_;
