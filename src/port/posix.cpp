@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,13 @@ void Mapping::reset() {
 // ---- system.h -----------------------------------------------------------
 
 int processId() { return static_cast<int>(::getpid()); }
+
+Date today() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {1900 + tm.tm_year, tm.tm_mon + 1, tm.tm_mday};
+}
 
 std::filesystem::path makePrivateFolder(const std::filesystem::path& base, const std::string& prefix,
                                         std::error_code& ec) {

@@ -12,6 +12,12 @@ namespace port {
 
 int processId();
 
+struct Date {
+  int year, month, day;  // 2024, 1-12, 1-31
+};
+// Today in the local time zone.
+Date today();
+
 // A new folder under `base` named `prefix` and a unique suffix, which only
 // this user can enter (0700, made atomically).
 std::filesystem::path makePrivateFolder(const std::filesystem::path& base, const std::string& prefix,

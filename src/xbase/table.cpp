@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "port/system.h"
 #include "xbase/error.h"
 #include "xbase/fieldcodec.h"
 #include "xbase/strings.h"
@@ -53,11 +53,9 @@ Table::~Table() {
       // Stamp the last-update date, as other engines do when a table they
       // changed is closed.
       if (lockHeader(200)) {
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        uint8_t d[3] = {static_cast<uint8_t>(tm.tm_year), static_cast<uint8_t>(tm.tm_mon + 1),
-                        static_cast<uint8_t>(tm.tm_mday)};
+        port::Date today = port::today();
+        uint8_t d[3] = {static_cast<uint8_t>(today.year - 1900), static_cast<uint8_t>(today.month),
+                        static_cast<uint8_t>(today.day)};
         file_.writeAt(1, d, 3);
         unlockHeader();
       }
@@ -401,17 +399,15 @@ void Table::checkWritable() const {
 }
 
 void Table::writeHeaderCountAndDate(uint32_t count) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  uint8_t b[7] = {static_cast<uint8_t>(tm.tm_year), static_cast<uint8_t>(tm.tm_mon + 1),
-                  static_cast<uint8_t>(tm.tm_mday), static_cast<uint8_t>(count & 0xFF),
+  port::Date today = port::today();
+  uint8_t b[7] = {static_cast<uint8_t>(today.year - 1900), static_cast<uint8_t>(today.month),
+                  static_cast<uint8_t>(today.day), static_cast<uint8_t>(count & 0xFF),
                   static_cast<uint8_t>((count >> 8) & 0xFF), static_cast<uint8_t>((count >> 16) & 0xFF),
                   static_cast<uint8_t>((count >> 24) & 0xFF)};
   file_.writeAt(1, b, 7);
-  header_.year = 1900 + tm.tm_year;
-  header_.month = tm.tm_mon + 1;
-  header_.day = tm.tm_mday;
+  header_.year = today.year;
+  header_.month = today.month;
+  header_.day = today.day;
 }
 
 void Table::writeRecord(uint32_t recno, const std::string& rec) {
