@@ -98,6 +98,12 @@ class File {
   int fd_ = -1;
 };
 
+// Called before every write and truncation through a File of this process
+// (nullptr: none). Crash tests stop the process there, to see what a
+// writer killed at exactly that moment leaves behind.
+using WriteHook = void (*)();
+void setWriteHook(WriteHook hook);
+
 // A read-only shared mapping of the start of a file; writes through the
 // File are visible in it.
 class Mapping {

@@ -56,7 +56,11 @@ bool rangeLock(int fd, short type, uint64_t off, uint64_t len) {
   }
 }
 
+WriteHook writeHook = nullptr;
+
 }  // namespace
+
+void setWriteHook(WriteHook hook) { writeHook = hook; }
 
 const std::error_category& faultCategory() {
   static const FaultCategory c;
@@ -143,6 +147,7 @@ size_t File::readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) cons
 
 bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec) {
   ec.clear();
+  if (writeHook) writeHook();
   size_t done = 0;
   auto* p = static_cast<const char*>(buf);
   while (done < n) {
@@ -163,6 +168,7 @@ bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec)
 
 bool File::truncate(uint64_t len, std::error_code& ec) {
   ec.clear();
+  if (writeHook) writeHook();
   if (ftruncate(fd_, static_cast<off_t>(len)) == 0) return true;
   ec = lastError();
   return false;

@@ -308,6 +308,9 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
   } catch (const CorruptPage& e) {
     corrupt(e.what);
   }
+  s.diskLeft = s.node.left;
+  s.diskRight = s.node.right;
+  s.diskRoot = s.node.root();
   return cache_.put(off, std::move(s));
 }
 
@@ -386,7 +389,7 @@ void PageStore::readRaw(uint32_t off, uint8_t* buf, size_t n) {
   if (file_.readSome(off, buf, n) != n) corrupt("a header at " + std::to_string(off) + " lies past the end of the file");
 }
 
-void PageStore::writePages(std::vector<Slot*>& pages) {
+void PageStore::writePages(std::vector<Slot*>& pages, bool asOnDisk) {
   constexpr size_t kMaxRun = 128;
   std::sort(pages.begin(), pages.end(), [](const Slot* a, const Slot* b) { return a->node.offset < b->node.offset; });
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
@@ -397,11 +400,22 @@ void PageStore::writePages(std::vector<Slot*>& pages) {
     while (j < pages.size() && j - i < kMaxRun && pages[j]->node.offset == pages[j - 1]->node.offset + kPageSize) ++j;
     buf.resize((j - i) * kPageSize);
     for (size_t k = i; k < j; ++k) {
+      Slot& s = *pages[k];
+      Node& n = s.node;
+      uint32_t left = n.left, right = n.right;
+      uint16_t attr = n.attr;
+      if (asOnDisk) {
+        n.left = s.diskLeft;
+        n.right = s.diskRight;
+        n.attr = static_cast<uint16_t>(s.diskRoot ? (attr | kAttrRoot) : (attr & ~kAttrRoot));
+      }
       try {
-        encodeNode(pages[k]->node, pages[k]->pad, buf.data() + (k - i) * kPageSize);
+        encodeNode(n, s.pad, buf.data() + (k - i) * kPageSize);
       } catch (const CorruptPage& e) {
+        n.left = left, n.right = right, n.attr = attr;
         corrupt(e.what);
       }
+      n.left = left, n.right = right, n.attr = attr;
     }
     file_.writeAt(pages[i]->node.offset, buf.data(), buf.size());
     i = j;
@@ -484,17 +498,33 @@ void PageStore::writeOut() {
     writePages(batch);
     for (const Raw& r : raw_)
       if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
-    // 2. Changed leaves, then the interior levels from the lowest up: a
-    //    page is written before its parent's key for it changes (and a
-    //    split's new page is in place before its parent points at it).
+    // 2. Changed leaves, then the interior levels from the lowest up: each
+    //    page is written before its parent's entry for it changes. Their
+    //    sibling links and root flags stay as the file has them for now:
+    //    no page links to one its parent does not yet hold (a new half of
+    //    a split, a root taken over).
+    std::vector<Slot*> relinked;
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && !s->fresh && s->node.leaf()) batch.push_back(s);
-    writePages(batch);
-    for (std::vector<Slot*>& level : interiorByHeight(live)) writePages(level);
-    // 3. Tag headers and the directory root.
+    for (Slot* s : batch)
+      if (linksChanged(*s)) relinked.push_back(s);
+    writePages(batch, true);
+    for (std::vector<Slot*>& level : interiorByHeight(live)) {
+      for (Slot* s : level)
+        if (linksChanged(*s)) relinked.push_back(s);
+      writePages(level, true);
+    }
+    // 3. Tag header roots and the directory root: the trees as they are now.
     for (const Raw& r : raw_)
       if (!r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
-    // 4. Freed pages join the free list; each holds the next one's offset.
+    if (dirRootChanged_ && newFileHeader_.empty()) {
+      uint8_t b[4];
+      putLe32(b, dirRoot_);
+      file_.writeAt(kHdrRoot, b, 4);
+    }
+    // 4. Then the links and root flags.
+    writePages(relinked);
+    // 5. Freed pages join the free list; each holds the next one's offset.
     uint8_t page[kPageSize];
     for (uint32_t off : released_) {
       std::memset(page, 0, sizeof page);
@@ -503,7 +533,8 @@ void PageStore::writeOut() {
       freeHead_ = off;
       cache_.erase(off);
     }
-    // 5. The header last: free list, update counter (and root).
+    // 6. The header last: free list and update counter (a new header
+    //    whole, in one write).
     uint32_t counter = header_.counter + 1;
     if (!newFileHeader_.empty()) {
       putLe32(newFileHeader_.data() + kHdrRoot, dirRoot_);
@@ -511,15 +542,10 @@ void PageStore::writeOut() {
       putBe32(newFileHeader_.data() + kHdrCounter, counter);
       file_.writeAt(0, newFileHeader_.data(), newFileHeader_.size());
     } else {
-      uint8_t h[12];
-      putLe32(h, dirRoot_);
-      putLe32(h + 4, freeHead_);
-      putBe32(h + 8, counter);
-      if (dirRootChanged_) {
-        file_.writeAt(0, h, 12);
-      } else {
-        file_.writeAt(4, h + 4, 8);
-      }
+      uint8_t h[8];
+      putLe32(h, freeHead_);
+      putBe32(h + 4, counter);
+      file_.writeAt(kHdrFree, h, 8);
     }
     if (rebuilding_ && keepBlocks_) {
       // Ours alone: the file is cut once the pages that usually follow (a
@@ -548,6 +574,9 @@ void PageStore::writeOut() {
     if (Slot* s = cache_.find(off)) {
       s->dirty = false;
       s->fresh = false;
+      s->diskLeft = s->node.left;
+      s->diskRight = s->node.right;
+      s->diskRoot = s->node.root();
     }
   }
   clearChanges();

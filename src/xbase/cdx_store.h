@@ -125,6 +125,10 @@ class PageStore {
  private:
   struct Slot {
     Node node;
+    // The sibling links and root flag the file holds for this page (what
+    // was read, or last written).
+    uint32_t diskLeft = kNoPage, diskRight = kNoPage;
+    bool diskRoot = false;
     uint8_t pad = ' ';
     bool dirty = false;
     bool fresh = false;
@@ -160,8 +164,12 @@ class PageStore {
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
   void dropCache();
-  // Encodes and writes `pages` (emptied), in order of offset.
-  void writePages(std::vector<Slot*>& pages);
+  // Encodes and writes `pages` (emptied), in order of offset; with
+  // `asOnDisk`, with the sibling links and root flag the file holds.
+  void writePages(std::vector<Slot*>& pages, bool asOnDisk = false);
+  static bool linksChanged(const Slot& s) {
+    return s.node.left != s.diskLeft || s.node.right != s.diskRight || s.node.root() != s.diskRoot;
+  }
   // The changed interior pages (not new ones), each level of the trees
   // after the level below it.
   std::vector<std::vector<Slot*>> interiorByHeight(const std::function<Slot*(uint32_t)>& live);

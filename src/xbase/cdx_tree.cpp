@@ -171,11 +171,6 @@ bool Tree::overfull(const Node& n) const {
   return n.leaf() ? !leafFits(n, pad_) : n.count() > interiorCapacity(kl_);
 }
 
-bool Tree::thin(const Node& n) const {
-  if (n.leaf()) return leafBytes(n, 0, n.count(), pad_) <= kLeafRoom / 3;
-  return n.count() <= std::max(1, interiorCapacity(kl_) / 3);
-}
-
 void Tree::descendForInsert(Cursor& c, const uint8_t* key, uint32_t recno) {
   c.depth = 0;
   uint32_t off = root_;
@@ -371,51 +366,11 @@ void Tree::afterShrink(Cursor& c, int level) {
     afterShrink(c, level - 1);
     return;
   }
-  if (thin(*n) && tryMerge(c, level)) return;
+  // Thin pages are kept, not merged with a neighbour: a merge moves keys
+  // into a page its parent still bounds below them, which no order of
+  // writes makes safe for a reader should the writer die half-way. A page
+  // is dropped only once it is empty.
   fixParentKey(c, level);
-}
-
-bool Tree::tryMerge(Cursor& c, int level) {
-  const Node& p = node(c.page[level - 1]);
-  int i = c.index[level - 1];
-  Node& n = modify(c.page[level]);
-  auto fitsTogether = [&](const Node& a, const Node& b) {
-    if (!a.leaf()) return a.count() + b.count() <= interiorCapacity(kl_);
-    Node both = a;
-    Node tail = b;
-    tail.moveTail(0, both);
-    return leafFits(both, pad_);
-  };
-  // Into the left neighbour, when it shares the parent.
-  if (i > 0 && p.children[i - 1] == n.left && n.left != kNoPage) {
-    Node& l = modify(n.left);
-    if (l.leaf() == n.leaf() && fitsTogether(l, n)) {
-      n.moveTail(0, l);
-      unlink(n);
-      s_.release(n.offset);
-      Node& pm = modify(c.page[level - 1]);
-      pm.erase(i);
-      pm.set(i - 1, l.key(l.count() - 1), l.recnos.back());
-      c.index[level - 1] = i - 1;
-      afterShrink(c, level - 1);
-      return true;
-    }
-  }
-  // Or take in the right neighbour.
-  if (i + 1 < p.count() && p.children[i + 1] == n.right && n.right != kNoPage) {
-    Node& r = modify(n.right);
-    if (r.leaf() == n.leaf() && fitsTogether(n, r)) {
-      r.moveTail(0, n);
-      unlink(r);
-      s_.release(r.offset);
-      Node& pm = modify(c.page[level - 1]);
-      pm.erase(i + 1);
-      pm.set(i, n.key(n.count() - 1), n.recnos.back());
-      afterShrink(c, level - 1);
-      return true;
-    }
-  }
-  return false;
 }
 
 void Tree::collectPages(std::vector<uint32_t>& out) {

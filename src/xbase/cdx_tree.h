@@ -1,6 +1,7 @@
 // One B+tree of a .cdx file (a tag, or the tag directory): positioning,
-// stepping, insertion with page splits, removal with merging of thin pages
-// and dropping of empty ones, bulk building and a structural check.
+// stepping, insertion with page splits, removal with dropping of empty
+// pages, bulk building and a structural check. FORMAT.md, "Nodes" and
+// "Write order".
 //
 // Entries are ordered by (key bytes, record number). Interior entries hold
 // the highest entry of their child.
@@ -80,9 +81,7 @@ class Tree {
   void afterShrink(Cursor& c, int level);
   void fixParentKey(Cursor& c, int level);
   bool overfull(const Node& n) const;
-  bool thin(const Node& n) const;
   void unlink(const Node& n);
-  bool tryMerge(Cursor& c, int level);
   void split(Cursor& c, int level, int insertedAt);
   // Where an overfull node splits: entries [at, count) move to a new right
   // node. For leaves, the stored key bytes of the two halves.
