@@ -7,7 +7,7 @@
 // short is there whole or not at all; reindex clears what check reports.
 //
 // KR619_KILL_ROUNDS sets the number of kills (a few dozen by default, for
-// the test run; thousands for a soak).
+// the test run; thousands for a soak); KR619_XBASE_TOOL the tool to use.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -210,7 +210,8 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
   for (uint32_t i = 1; i <= kRows; ++i) m.rows.push_back({static_cast<int>(i), 0});
   std::mt19937 rnd(20240611u + static_cast<unsigned>(rounds));
   Tally tally;
-  const std::string tool = std::string(XBASE_TOOL) + " ";
+  const char* toolEnv = std::getenv("KR619_XBASE_TOOL");  // a copy, for a soak while building
+  const std::string tool = std::string(toolEnv ? toolEnv : XBASE_TOOL) + " ";
 
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round + 1));
