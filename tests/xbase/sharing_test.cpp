@@ -348,3 +348,41 @@ TEST(Sharing, NetworkFileSystemsKeepToByteRangeMarks) {
   ASSERT_FALSE(ec);
   EXPECT_FALSE(f.marksAreRangeLocks()) << "the test folder is local";
 }
+
+// An engine that died after writing a record's keys but before its count
+// leaves keys past the last record: they are not there for a reader, and
+// check names them.
+TEST(Sharing, KeysPastTheRecordCountAreNotThere) {
+  TempDir dir;
+  fs::path dbf = dir / "k.dbf";
+  {
+    DataSession s;
+    WorkArea& wa = s.createTable(dbf, {{"N", 'N', 4}}, "k", {}, true);
+    wa.index()->createTag("n", "n", "", {});
+    wa.index()->createTag("down", "n", "", {.descending = true});
+    for (int n : {5, 1, 9, 3}) wa.append({{"N", Value::number(n)}});  // 9 is record 3, the highest key
+  }
+  // The count set back to 2: records 3 and 4 are keys without a record.
+  std::string bytes = testutil::readFile(dbf);
+  bytes[4] = 2;
+  testutil::writeFile(dbf, bytes);
+
+  DataSession s;
+  WorkArea& wa = s.usePath(dbf, "k", {.readOnly = true});
+  for (const char* tag : {"n", "down"}) {
+    SCOPED_TRACE(tag);
+    wa.setOrder(tag);
+    std::vector<int> seen;
+    for (wa.goTop(); !wa.eof(); wa.skip(1)) seen.push_back(static_cast<int>(wa.get("N").num()));
+    EXPECT_EQ(seen, (std::strcmp(tag, "n") == 0 ? std::vector<int>{1, 5} : std::vector<int>{5, 1}));
+    EXPECT_FALSE(wa.seek(Value::number(9), true));
+    EXPECT_FALSE(wa.seek(Value::number(3), true));
+    wa.goBottom();
+    EXPECT_EQ(wa.get("N").num(), std::strcmp(tag, "n") == 0 ? 5 : 1);
+  }
+  std::vector<std::string> report;
+  EXPECT_FALSE(wa.index()->check(report));
+  int past = 0;
+  for (const std::string& l : report) past += l.find("points past the last record (2)") != std::string::npos;
+  EXPECT_EQ(past, 4) << "two keys in each tag";
+}
