@@ -308,8 +308,6 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
   } catch (const CorruptPage& e) {
     corrupt(e.what);
   }
-  s.diskLeft = s.node.left;
-  s.diskRight = s.node.right;
   s.diskRoot = s.node.root();
   return cache_.put(off, std::move(s));
 }
@@ -389,7 +387,19 @@ void PageStore::readRaw(uint32_t off, uint8_t* buf, size_t n) {
   if (file_.readSome(off, buf, n) != n) corrupt("a header at " + std::to_string(off) + " lies past the end of the file");
 }
 
-void PageStore::writePages(std::vector<Slot*>& pages, bool asOnDisk) {
+PageStore::Interim PageStore::interim(const Slot& s) const {
+  auto pastNew = [&](uint32_t off, bool right) {
+    for (int guard = 0; off != kNoPage && guard < 1 << 20; ++guard) {
+      const Slot* x = cache_.find(off);
+      if (!x || !x->fresh) break;
+      off = right ? x->node.right : x->node.left;
+    }
+    return off;
+  };
+  return {pastNew(s.node.left, false), pastNew(s.node.right, true), s.fresh ? s.node.root() : s.diskRoot};
+}
+
+void PageStore::writePages(std::vector<Slot*>& pages, bool interimLinks) {
   constexpr size_t kMaxRun = 128;
   std::sort(pages.begin(), pages.end(), [](const Slot* a, const Slot* b) { return a->node.offset < b->node.offset; });
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
@@ -404,10 +414,11 @@ void PageStore::writePages(std::vector<Slot*>& pages, bool asOnDisk) {
       Node& n = s.node;
       uint32_t left = n.left, right = n.right;
       uint16_t attr = n.attr;
-      if (asOnDisk) {
-        n.left = s.diskLeft;
-        n.right = s.diskRight;
-        n.attr = static_cast<uint16_t>(s.diskRoot ? (attr | kAttrRoot) : (attr & ~kAttrRoot));
+      if (interimLinks) {
+        Interim i = interim(s);
+        n.left = i.left;
+        n.right = i.right;
+        n.attr = static_cast<uint16_t>(i.root ? (attr | kAttrRoot) : (attr & ~kAttrRoot));
       }
       try {
         encodeNode(n, s.pad, buf.data() + (k - i) * kPageSize);
@@ -492,26 +503,33 @@ void PageStore::writeOut() {
       file_.writeAt(kHdrFree, b, 4);
     }
     std::vector<Slot*> batch;
+    // Every page goes out first with interim links (passing over new
+    // pages) and, when already in the file, its old root flag; the final
+    // ones follow in step 4 once every parent holds its children. So no
+    // page ever links to one outside the tree, while a page leaving the
+    // tree is passed over before its parent lets it go.
+    std::vector<Slot*> relinked;
+    auto note = [&](const std::vector<Slot*>& pages) {
+      for (Slot* s : pages) {
+        Interim i = interim(*s);
+        if (i.left != s->node.left || i.right != s->node.right || i.root != s->node.root()) relinked.push_back(s);
+      }
+    };
     // 1. New pages and new tag headers, before anything points at them.
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && s->fresh) batch.push_back(s);
-    writePages(batch);
+    note(batch);
+    writePages(batch, true);
     for (const Raw& r : raw_)
       if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
     // 2. Changed leaves, then the interior levels from the lowest up: each
-    //    page is written before its parent's entry for it changes. Their
-    //    sibling links and root flags stay as the file has them for now:
-    //    no page links to one its parent does not yet hold (a new half of
-    //    a split, a root taken over).
-    std::vector<Slot*> relinked;
+    //    page is written before its parent's entry for it changes.
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && !s->fresh && s->node.leaf()) batch.push_back(s);
-    for (Slot* s : batch)
-      if (linksChanged(*s)) relinked.push_back(s);
+    note(batch);
     writePages(batch, true);
     for (std::vector<Slot*>& level : interiorByHeight(live)) {
-      for (Slot* s : level)
-        if (linksChanged(*s)) relinked.push_back(s);
+      note(level);
       writePages(level, true);
     }
     // 3. Tag header roots and the directory root: the trees as they are now.
@@ -574,8 +592,6 @@ void PageStore::writeOut() {
     if (Slot* s = cache_.find(off)) {
       s->dirty = false;
       s->fresh = false;
-      s->diskLeft = s->node.left;
-      s->diskRight = s->node.right;
       s->diskRoot = s->node.root();
     }
   }

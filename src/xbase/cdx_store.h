@@ -95,6 +95,11 @@ class PageStore {
   const Node& node(uint32_t off, int keyLength, uint8_t pad);
   Node& modify(uint32_t off, int keyLength, uint8_t pad);
   Node& allocate(int keyLength, uint8_t pad, uint16_t attr);
+  // A page allocated by the change under way (or gathered, not yet written).
+  bool isNew(uint32_t off) const {
+    const Slot* s = cache_.find(off);
+    return s && s->fresh;
+  }
   void release(uint32_t off);
   // Two adjacent pages at the end of the file, for a tag header.
   uint32_t allocateHeader();
@@ -125,9 +130,7 @@ class PageStore {
  private:
   struct Slot {
     Node node;
-    // The sibling links and root flag the file holds for this page (what
-    // was read, or last written).
-    uint32_t diskLeft = kNoPage, diskRight = kNoPage;
+    // The root flag the file holds for this page (read, or last written).
     bool diskRoot = false;
     uint8_t pad = ' ';
     bool dirty = false;
@@ -164,12 +167,18 @@ class PageStore {
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
   void dropCache();
+  // The sibling links and root flag a page may have on disk while its
+  // change is under way (FORMAT.md, "Write order"): links pass over new
+  // pages (a parent may not hold them yet), and a page already in the file
+  // keeps its root flag.
+  struct Interim {
+    uint32_t left, right;
+    bool root;
+  };
+  Interim interim(const Slot& s) const;
   // Encodes and writes `pages` (emptied), in order of offset; with
-  // `asOnDisk`, with the sibling links and root flag the file holds.
-  void writePages(std::vector<Slot*>& pages, bool asOnDisk = false);
-  static bool linksChanged(const Slot& s) {
-    return s.node.left != s.diskLeft || s.node.right != s.diskRight || s.node.root() != s.diskRoot;
-  }
+  // `interim`, with the links and root flag above.
+  void writePages(std::vector<Slot*>& pages, bool interim = false);
   // The changed interior pages (not new ones), each level of the trees
   // after the level below it.
   std::vector<std::vector<Slot*>> interiorByHeight(const std::function<Slot*(uint32_t)>& live);

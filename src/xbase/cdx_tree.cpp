@@ -268,8 +268,33 @@ Tree::Split Tree::splitPoint(const Node& n, int insertedAt) const {
   return at(m);
 }
 
+uint32_t Tree::relocate(Cursor& c, int level) {
+  uint32_t old = c.page[level];
+  const Node& n = node(old);
+  Node& copy = s_.allocate(kl_, pad_, n.attr);
+  uint32_t off = copy.offset;
+  copy = n;
+  copy.offset = off;
+  if (copy.left != kNoPage) modify(copy.left).right = off;
+  if (copy.right != kNoPage) modify(copy.right).left = off;
+  if (level == 0) {
+    root_ = off;
+    rootChanged_ = true;
+  } else {
+    modify(c.page[level - 1]).children[static_cast<size_t>(c.index[level - 1])] = off;
+  }
+  s_.release(old);
+  c.page[level] = off;
+  return off;
+}
+
 void Tree::split(Cursor& c, int level, int insertedAt) {
   std::vector<uint32_t> made;
+  // An interior page in the file is not cut in place: its upper half
+  // would leave the tree (its leaves still linked along the level) until
+  // the parent holds the new page. Both halves go to new pages, which the
+  // parent takes in one write.
+  if (!node(c.page[level]).leaf() && !s_.isNew(c.page[level])) relocate(c, level);
   uint32_t cur = c.page[level];
   for (;;) {
     Node& n = modify(cur);

@@ -83,6 +83,9 @@ class Tree {
   bool overfull(const Node& n) const;
   void unlink(const Node& n);
   void split(Cursor& c, int level, int insertedAt);
+  // Moves the page at `level` of the cursor to a new page (its parent or
+  // the root, and its neighbours, pointing there); the old one is freed.
+  uint32_t relocate(Cursor& c, int level);
   // Where an overfull node splits: entries [at, count) move to a new right
   // node. For leaves, the stored key bytes of the two halves.
   struct Split {

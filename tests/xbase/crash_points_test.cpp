@@ -120,28 +120,45 @@ struct Scenario {
   bool update = false;          // changes records that exist
 };
 
+// A few appends spread over every tree.
+void carryOn(const fs::path& dbf);
+
 // Every stop of `s` on `base` checked against the state before and after;
-// `base` then moves on to the state after.
-void tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s) {
+// `base` then moves on to the state after. Only operations of at least
+// `least` writes are stopped (the others just run). Returns the number of
+// writes (0 on a failure).
+int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, int least = 0) {
   SCOPED_TRACE(s.what);
-  State before = inspect(base);
   copyTable(base, work);
   int writes = runStopped(work, -1, s.op);
-  ASSERT_GT(writes, 0);
+  EXPECT_GT(writes, 0);
+  if (writes < least) {
+    copyTable(work, base);
+    return writes;
+  }
+  copyTable(base, work);
+  State before = inspect(base);
+  runStopped(work, -1, s.op);
   State after = inspect(work);
-  ASSERT_TRUE(after.report.empty()) << after.report.front();
+  if (!after.report.empty()) {
+    ADD_FAILURE() << after.report.front();
+    return 0;
+  }
   for (int k = 0; k < writes; ++k) {
     SCOPED_TRACE("stopped before write " + std::to_string(k + 1) + " of " + std::to_string(writes));
     copyTable(base, work);
-    ASSERT_EQ(runStopped(work, k, s.op), -1);
+    if (runStopped(work, k, s.op) != -1) {
+      ADD_FAILURE() << "the operation ran to the end";
+      return 0;
+    }
     State st = inspect(work);
 
     // Records: each as it was or as the operation leaves it.
-    ASSERT_GE(st.rows.size(), before.rows.size());
-    ASSERT_LE(st.rows.size(), after.rows.size());
-    for (size_t r = 0; r < st.rows.size(); ++r) {
+    EXPECT_GE(st.rows.size(), before.rows.size());
+    EXPECT_LE(st.rows.size(), after.rows.size());
+    for (size_t r = 0; r < st.rows.size() && r < after.rows.size(); ++r) {
       bool old = r < before.rows.size() && st.rows[r] == before.rows[r];
-      ASSERT_TRUE(old || st.rows[r] == after.rows[r]) << "record " << r + 1 << ": " << st.rows[r];
+      EXPECT_TRUE(old || st.rows[r] == after.rows[r]) << "record " << r + 1 << ": " << st.rows[r];
     }
 
     soundness::Sorted sorted = soundness::sortReport(st.report, s.changing, s.update);
@@ -162,15 +179,27 @@ void tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s)
                                       << " has a key it never had";
         }
       }
+      EXPECT_EQ(soundness::leavesBeyondTree(st.tree[t], st.leaves[t]), "") << "tag " << st.tagNames[t];
     }
-    if (::testing::Test::HasFailure()) return;
+    if (::testing::Test::HasFailure()) return 0;
 
-    // What is left, reindex repairs.
+    // The next writer carries on from whatever lags, and makes no damage
+    // of it; what is left, reindex repairs.
     if (!st.report.empty()) {
+      EXPECT_GT(runStopped(work, -1, carryOn), 0);
+      State next = inspect(work);
+      for (const std::string& line : soundness::sortReport(next.report, s.changing, s.update).damage)
+        ADD_FAILURE() << "after carrying on: " << line;
+      for (size_t t = 0; t < next.tagNames.size(); ++t) {
+        for (const soundness::Walk* w : {&next.tree[t], &next.leaves[t]})
+          EXPECT_EQ(w->error, "") << "after carrying on: tag " << next.tagNames[t];
+        EXPECT_EQ(soundness::leavesBeyondTree(next.tree[t], next.leaves[t]), "")
+            << "after carrying on: tag " << next.tagNames[t];
+      }
       {
         DataSession session;
         WorkArea& wa = session.usePath(work / "t.dbf", "t");
-        ASSERT_TRUE(wa.lockFile());
+        EXPECT_TRUE(wa.lockFile());
         wa.index()->reindex();
       }
       State fixed = inspect(work);
@@ -180,6 +209,7 @@ void tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s)
   copyTable(base, work);
   runStopped(work, -1, s.op);
   copyTable(work, base);
+  return writes;
 }
 
 // ---------------------------------------------------------------------------
@@ -232,6 +262,14 @@ Op changeRow(uint32_t recno, const std::string& name, size_t noteLength) {
   };
 }
 
+void carryOn(const fs::path& dbf) {
+  DataSession s;
+  WorkArea& wa = s.usePath(dbf, "t");
+  for (int i = 0; i < 3; ++i)
+    wa.append({{"CODE", Value::number(900000 + i)}, {"NAME", Value::text(nameOf(77777 + 131 * i))},
+               {"GRP", Value::number(i)}});
+}
+
 Op withFileLock(std::function<void(StructuralIndex&)> f) {
   return [=](const fs::path& dbf) {
     DataSession s;
@@ -247,8 +285,7 @@ class CrashPoints : public ::testing::Test {
     fs::create_directories(dir_ / "base");
     makeTable(dir_ / "base" / "t.dbf", kRows);
   }
-  void run(const Scenario& s) { tryEveryStop(dir_ / "base", dir_ / "work", s); }
-  uint32_t rows() { return static_cast<uint32_t>(inspect(dir_ / "base").rows.size()); }
+  int run(const Scenario& s, int least = 0) { return tryEveryStop(dir_ / "base", dir_ / "work", s, least); }
 
   static constexpr int kRows = 1500;
   TempDir dir_;
@@ -257,13 +294,18 @@ class CrashPoints : public ::testing::Test {
 }  // namespace
 
 TEST_F(CrashPoints, AppendsAtTheRightEdgeAndInsideTheTrees) {
-  // Enough appends for the right edge of every tree to split, at every
-  // level, and for inner leaves to split.
-  for (int i = 0; i < 45; ++i) {
-    uint32_t next = rows() + 1;
-    run({"append " + std::to_string(i), appendRow(100000 + i, nameOf(5000 + i), i * 29 % 400),
-         {next}});
+  // Enough appends for leaves to split at the right edge of CODE and inside
+  // the other trees, and then their parents and the roots. Each append
+  // that writes more than any before (a split where none was, two levels
+  // where one was) is stopped at every write, and some others.
+  int most = 0;
+  for (int i = 0; i < 420; ++i) {
+    uint32_t next = static_cast<uint32_t>(kRows + i + 1);
+    int least = i % 40 == 0 ? 0 : most + 1;
+    int writes = run({"append " + std::to_string(i), appendRow(100000 + i, nameOf(5000 + i), i * 29 % 400), {next}},
+                     least);
     if (HasFailure()) return;
+    most = std::max(most, writes);
   }
 }
 
@@ -293,7 +335,7 @@ TEST_F(CrashPoints, TagRebuildsReplacementsAndRemovals) {
 }
 
 TEST_F(CrashPoints, AppendsGatheredInExclusiveUse) {
-  uint32_t first = rows() + 1;
+  uint32_t first = kRows + 1;
   std::set<uint32_t> rowsMade;
   for (uint32_t r = first; r < first + 150; ++r) rowsMade.insert(r);
   run({"150 appends, table exclusive",

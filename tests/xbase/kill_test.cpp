@@ -274,6 +274,7 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
           ASSERT_EQ(w->error, "") << "tag " << t.name;
           for (const soundness::Entry& e : w->entries) ASSERT_LE(e.recno, count) << "tag " << t.name;
         }
+        ASSERT_EQ(soundness::leavesBeyondTree(down, along), "") << "tag " << t.name;
       }
     }
 

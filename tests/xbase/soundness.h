@@ -134,6 +134,18 @@ inline Walk walkTree(xbase::StructuralIndex& ix, int tag) {
   return w;
 }
 
+// An engine walking the leaves must see no entry that one walking the tree
+// misses: a page linked along its level but outside the tree would take
+// writers' keys out of order there. (The other way round is the lag of a
+// page not yet linked, which hides keys from leaf walkers only.) Returns
+// the first such entry, described, or "".
+inline std::string leavesBeyondTree(const Walk& tree, const Walk& leaves) {
+  std::set<Entry> inTree(tree.entries.begin(), tree.entries.end());
+  for (const Entry& e : leaves.entries)
+    if (!inTree.count(e)) return "record " + std::to_string(e.recno) + " is in the leaves but not in the tree";
+  return {};
+}
+
 // The root of every tag, by name, as the file header's directory has them.
 struct TagRoot {
   std::string name;
