@@ -1,3 +1,5 @@
+// Opening a .cdx, its tag directory, and navigation in a tag.
+// FORMAT.md, "Compound structural index (`.cdx`)".
 #include "xbase/cdx.h"
 
 #include <algorithm>

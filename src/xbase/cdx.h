@@ -1,5 +1,6 @@
 // Compound structural index (.cdx): the tag directory and one B+tree per tag,
 // kept current as the table changes.
+// FORMAT.md, "Compound structural index (`.cdx`)".
 #pragma once
 
 #include <cstdint>

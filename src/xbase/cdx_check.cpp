@@ -1,5 +1,6 @@
 // Verification of a .cdx file: page structure of every tree, the tag
 // directory, the free list, and every tag against the table's records.
+// FORMAT.md, "Errors on reading" (what check reports).
 #include <algorithm>
 #include <cstring>
 #include <numeric>

@@ -1,6 +1,7 @@
 // Internals of StructuralIndex shared by cdx.cpp (opening, the directory,
 // navigation), cdx_maint.cpp (keeping tags current, building them) and
 // cdx_check.cpp (verification).
+// FORMAT.md, "Compound structural index (`.cdx`)".
 #pragma once
 
 #include <algorithm>

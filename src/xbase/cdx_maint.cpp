@@ -1,5 +1,6 @@
 // Keeping tags current as records change, and building, replacing and
 // removing tags.
+// FORMAT.md, "Semantics kept", "Locks" and "Write order".
 #include <algorithm>
 #include <bit>
 #include <cctype>

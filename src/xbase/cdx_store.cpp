@@ -1,3 +1,6 @@
+// The pages of one .cdx file: cache, index lock, free list, and the order
+// changes are written in. FORMAT.md, "Free pages", "Locking and change
+// visibility" and "Write order".
 #include "xbase/cdx_store.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // nodes that is trusted only while the file header (update counter, free
 // list, directory root) is unchanged, the index lock, page allocation and
 // the free list, and the ordered write-out of one change.
+// FORMAT.md, "Locking and change visibility" and "Write order".
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// One B+tree of a .cdx file. FORMAT.md, "Nodes" and "Write order".
 #include "xbase/cdx_tree.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The data session. FORMAT.md, "The engine's headers".
 #include "xbase/datasession.h"
 
 #include "port/system.h"

@@ -1,3 +1,5 @@
+// Files of the database through src/port. FORMAT.md, "Locks" and "Errors on
+// reading".
 #include "xbase/file.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The .dbf header and field descriptors. FORMAT.md, "Header" and
+// "`_NullFlags`".
 #include "xbase/header.h"
 
 #include <cstdio>

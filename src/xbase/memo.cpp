@@ -1,3 +1,4 @@
+// FPT and DBT memo files. FORMAT.md, "Memo files".
 #include "xbase/memo.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// One .dbf table: header, records, memo pointers, locks. FORMAT.md, "Table",
+// "Locks" and "Write order".
 #include "xbase/table.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // One open .dbf table with its memo file: header, record I/O, field codec
 // and the locks that CDX-family xBase engines share.
+// FORMAT.md, "Table", "Locks" and "Write order".
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Work areas: navigation and changes of the current record. FORMAT.md,
+// "Semantics kept" and "Write order".
 #include "xbase/workarea.h"
 
 #include "xbase/datasession.h"

@@ -1,5 +1,6 @@
 // A work area: one open table with its structural index, a current record,
 // an active order and the BOF/EOF state that xBase navigation implies.
+// FORMAT.md, "Semantics kept".
 #pragma once
 
 #include <cstdint>
