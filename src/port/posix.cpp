@@ -43,13 +43,18 @@ std::error_code notRegular(FileKind k) {
   return k == FileKind::Directory ? std::make_error_code(std::errc::is_a_directory) : make_error_code(Fault::NotRegularFile);
 }
 
-bool rangeLock(int fd, short type, uint64_t off, uint64_t len) {
+struct flock range(short type, uint64_t off, uint64_t len) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(off);
   fl.l_len = static_cast<off_t>(len);
-  fl.l_pid = 0;
+  fl.l_pid = 0;  // open-file-description locks want it 0
+  return fl;
+}
+
+bool rangeLock(int fd, short type, uint64_t off, uint64_t len) {
+  struct flock fl = range(type, off, len);
   for (;;) {
     if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
     if (errno != EINTR) return false;
@@ -186,12 +191,7 @@ bool File::tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& e
 void File::unlock(uint64_t off, uint64_t len) { rangeLock(fd_, F_UNLCK, off, len); }
 
 bool File::lockedByOther(uint64_t off, uint64_t len) const {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(off);
-  fl.l_len = static_cast<off_t>(len);
-  fl.l_pid = 0;
+  struct flock fl = range(F_WRLCK, off, len);
   if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
 }

@@ -68,27 +68,16 @@ class Peer {
   // Appends a record of the table made by makeShared() (WHO N 2, SEQ N 5,
   // NOTE M), its memo in fresh blocks.
   void append(int who, int seq, const std::string& note) {
-    int dbf = fds_.at(".dbf"), fpt = fds_.at(".fpt");
+    int dbf = fds_.at(".dbf");
     lock(dbf, kHeaderLock);
     uint8_t h[12];
     readAt(dbf, 0, h, 12);
     uint32_t count = le32(h + 4);
     uint16_t headerLength = static_cast<uint16_t>(h[8] | h[9] << 8), recordLength = static_cast<uint16_t>(h[10] | h[11] << 8);
 
-    lock(fpt, 0);
-    uint8_t mh[8];
-    readAt(fpt, 0, mh, 8);
-    uint32_t next = be32(mh), blockSize = static_cast<uint32_t>(mh[6] << 8 | mh[7]);
-    std::string block(8, '\0');
-    putBe32(reinterpret_cast<uint8_t*>(block.data()), 1);
-    putBe32(reinterpret_cast<uint8_t*>(block.data()) + 4, static_cast<uint32_t>(note.size()));
-    block += note;
-    block.resize((block.size() + blockSize - 1) / blockSize * blockSize, '\0');
-    writeAt(fpt, uint64_t{next} * blockSize, block.data(), block.size());
-    uint8_t nb[4];
-    putBe32(nb, next + static_cast<uint32_t>(block.size() / blockSize));
-    writeAt(fpt, 0, nb, 4);
-    unlock(fpt, 0);
+    lockMemo();
+    uint32_t next = storeMemoLocked(note);
+    unlockMemo();
 
     std::string rec(recordLength, ' ');
     std::snprintf(rec.data() + 1, 3, "%2d", who);
@@ -131,24 +120,18 @@ class Peer {
   static void putBe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
   }
-  // Classic POSIX record locks, waited for: this engine's own.
-  static void lock(int fd, uint64_t at) {
+  // Classic POSIX record locks of one byte, waited for: this engine's own.
+  static void lockByte(int fd, uint64_t at, short type) {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(at);
     fl.l_len = 1;
     while (fcntl(fd, F_SETLKW, &fl) != 0)
       if (errno != EINTR) throw std::runtime_error("peer lock failed");
   }
-  static void unlock(int fd, uint64_t at) {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(at);
-    fl.l_len = 1;
-    fcntl(fd, F_SETLK, &fl);
-  }
+  static void lock(int fd, uint64_t at) { lockByte(fd, at, F_WRLCK); }
+  static void unlock(int fd, uint64_t at) { lockByte(fd, at, F_UNLCK); }
   static void readAt(int fd, uint64_t off, void* buf, size_t n) {
     if (::pread(fd, buf, n, static_cast<off_t>(off)) != static_cast<ssize_t>(n)) throw std::runtime_error("peer read");
   }
