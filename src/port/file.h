@@ -46,12 +46,12 @@ class File {
   ~File() { close(); }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  File(File&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  File(File&& o) noexcept : h_(o.h_) { o.h_ = kNone; }
   File& operator=(File&& o) noexcept {
     if (this != &o) {
       close();
-      fd_ = o.fd_;
-      o.fd_ = -1;
+      h_ = o.h_;
+      o.h_ = kNone;
     }
     return *this;
   }
@@ -62,7 +62,7 @@ class File {
   static File open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
                    Visibility vis = Visibility::Everyone);
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return h_ != kNone; }
   void close();
 
   uint64_t size(std::error_code& ec) const;
@@ -95,7 +95,11 @@ class File {
 
  private:
   friend class Mapping;
-  int fd_ = -1;
+  friend struct Native;  // the implementation's access to the handle
+  // The native handle: a descriptor on POSIX, a HANDLE on Windows (whose
+  // INVALID_HANDLE_VALUE is -1 too).
+  static constexpr intptr_t kNone = -1;
+  intptr_t h_ = kNone;
 };
 
 // Called before every write and truncation through a File of this process

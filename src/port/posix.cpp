@@ -65,6 +65,16 @@ WriteHook writeHook = nullptr;
 
 }  // namespace
 
+struct Native {
+  static int fd(const File& f) { return static_cast<int>(f.h_); }
+};
+
+namespace {
+
+int fd(const File& f) { return Native::fd(f); }
+
+}  // namespace
+
 void setWriteHook(WriteHook hook) { writeHook = hook; }
 
 const std::error_category& faultCategory() {
@@ -114,19 +124,19 @@ File File::open(const std::filesystem::path& path, Access access, Disposition di
   }
   // Reads and writes of a regular file block as usual.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  f.fd_ = fd;
+  f.h_ = fd;
   return f;
 }
 
 void File::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (h_ != kNone) ::close(fd(*this));
+  h_ = kNone;
 }
 
 uint64_t File::size(std::error_code& ec) const {
   ec.clear();
   struct stat st;
-  if (fstat(fd_, &st) != 0) {
+  if (fstat(fd(*this), &st) != 0) {
     ec = lastError();
     return 0;
   }
@@ -138,7 +148,7 @@ size_t File::readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) cons
   size_t done = 0;
   auto* p = static_cast<char*>(buf);
   while (done < n) {
-    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(off + done));
+    ssize_t r = ::pread(fd(*this), p + done, n - done, static_cast<off_t>(off + done));
     if (r < 0) {
       if (errno == EINTR) continue;
       ec = lastError();
@@ -156,7 +166,7 @@ bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec)
   size_t done = 0;
   auto* p = static_cast<const char*>(buf);
   while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(off + done));
+    ssize_t r = ::pwrite(fd(*this), p + done, n - done, static_cast<off_t>(off + done));
     if (r < 0) {
       if (errno == EINTR) continue;
       ec = lastError();
@@ -174,43 +184,43 @@ bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec)
 bool File::truncate(uint64_t len, std::error_code& ec) {
   ec.clear();
   if (writeHook) writeHook();
-  if (ftruncate(fd_, static_cast<off_t>(len)) == 0) return true;
+  if (ftruncate(fd(*this), static_cast<off_t>(len)) == 0) return true;
   ec = lastError();
   return false;
 }
 
-void File::sync() { ::fdatasync(fd_); }
+void File::sync() { ::fdatasync(fd(*this)); }
 
 bool File::tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& ec) {
   ec.clear();
-  if (rangeLock(fd_, mode == LockMode::Shared ? F_RDLCK : F_WRLCK, off, len)) return true;
+  if (rangeLock(fd(*this), mode == LockMode::Shared ? F_RDLCK : F_WRLCK, off, len)) return true;
   if (errno != EAGAIN && errno != EACCES) ec = lastError();
   return false;
 }
 
-void File::unlock(uint64_t off, uint64_t len) { rangeLock(fd_, F_UNLCK, off, len); }
+void File::unlock(uint64_t off, uint64_t len) { rangeLock(fd(*this), F_UNLCK, off, len); }
 
 bool File::lockedByOther(uint64_t off, uint64_t len) const {
   struct flock fl = range(F_WRLCK, off, len);
-  if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+  if (fcntl(fd(*this), F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
 }
 
 bool File::tryMark(LockMode mode, std::error_code& ec) {
   ec.clear();
   for (;;) {
-    if (::flock(fd_, (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return true;
+    if (::flock(fd(*this), (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) ec = lastError();
     return false;
   }
 }
 
-void File::unmark() { ::flock(fd_, LOCK_UN); }
+void File::unmark() { ::flock(fd(*this), LOCK_UN); }
 
 bool File::marksAreRangeLocks() const {
   struct statfs s;
-  if (fstatfs(fd_, &s) != 0) return false;
+  if (fstatfs(fd(*this), &s) != 0) return false;
   return fileSystemType(static_cast<uint64_t>(static_cast<unsigned long>(s.f_type))).marksAreRangeLocks;
 }
 
@@ -218,8 +228,8 @@ bool File::marksAreRangeLocks() const {
 
 Mapping Mapping::map(const File& f, uint64_t len) {
   Mapping m;
-  if (len == 0 || f.fd_ < 0) return m;
-  void* p = mmap(nullptr, len, PROT_READ, MAP_SHARED, f.fd_, 0);
+  if (len == 0 || !f.isOpen()) return m;
+  void* p = mmap(nullptr, len, PROT_READ, MAP_SHARED, fd(f), 0);
   if (p == MAP_FAILED) return m;
   m.data_ = static_cast<const uint8_t*>(p);
   m.size_ = len;
