@@ -390,16 +390,44 @@ void PageStore::readRaw(uint32_t off, uint8_t* buf, size_t n) {
   if (file_.readSome(off, buf, n) != n) corrupt("a header at " + std::to_string(off) + " lies past the end of the file");
 }
 
+void PageStore::findAnchors(const std::function<Slot*(uint32_t)>& live) {
+  anchors_.clear();
+  std::vector<std::pair<Slot*, uint32_t>> todo;
+  auto children = [&](Slot* s, uint32_t anchor) {
+    for (uint32_t child : s->node.children)
+      if (Slot* c = live(child); c && c->fresh && !anchors_.count(child)) todo.emplace_back(c, anchor);
+  };
+  for (uint32_t off : dirty_) {
+    Slot* s = live(off);
+    if (!s || s->node.leaf()) continue;
+    if (!s->fresh) children(s, off);
+    else if (s->node.root()) todo.emplace_back(s, off);  // a new tree, or a new root
+  }
+  while (!todo.empty()) {
+    auto [s, anchor] = todo.back();
+    todo.pop_back();
+    if (!anchors_.emplace(s->node.offset, anchor).second) continue;
+    if (!s->node.leaf()) children(s, anchor);
+  }
+}
+
 PageStore::Interim PageStore::interim(const Slot& s) const {
-  auto pastNew = [&](uint32_t off, bool right) {
-    for (int guard = 0; off != kNoPage && guard < 1 << 20; ++guard) {
+  // Pages in the file count as anchored already (0 is no page's offset).
+  auto anchorOf = [&](const Slot& x) -> uint32_t {
+    if (!x.fresh) return 0;
+    auto it = anchors_.find(x.node.offset);
+    return it == anchors_.end() ? x.node.offset : it->second;
+  };
+  uint32_t mine = anchorOf(s);
+  auto pass = [&](uint32_t off, bool right) {
+    for (size_t guard = 0; off != kNoPage && guard <= anchors_.size(); ++guard) {
       const Slot* x = cache_.find(off);
-      if (!x || !x->fresh) break;
+      if (!x || !x->fresh || anchorOf(*x) == mine) break;
       off = right ? x->node.right : x->node.left;
     }
     return off;
   };
-  return {pastNew(s.node.left, false), pastNew(s.node.right, true), s.fresh ? s.node.root() : s.diskRoot};
+  return {pass(s.node.left, false), pass(s.node.right, true), s.fresh ? s.node.root() : s.diskRoot};
 }
 
 void PageStore::writePages(std::vector<Slot*>& pages, bool interimLinks) {
@@ -511,6 +539,7 @@ void PageStore::writeOut() {
     // ones follow in step 4 once every parent holds its children. So no
     // page ever links to one outside the tree, while a page leaving the
     // tree is passed over before its parent lets it go.
+    findAnchors(live);
     std::vector<Slot*> relinked;
     auto note = [&](const std::vector<Slot*>& pages) {
       for (Slot* s : pages) {

@@ -170,13 +170,18 @@ class PageStore {
   void dropCache();
   // The sibling links and root flag a page may have on disk while its
   // change is under way (FORMAT.md, "Write order"): links pass over new
-  // pages (a parent may not hold them yet), and a page already in the file
-  // keeps its root flag.
+  // pages that become part of the tree by another write than the page
+  // itself (its parent may not hold them yet), and a page already in the
+  // file keeps its root flag.
   struct Interim {
     uint32_t left, right;
     bool root;
   };
   Interim interim(const Slot& s) const;
+  // For each new page, the write that makes it part of a tree: its
+  // nearest ancestor already in the file (or, for a new tree, its root).
+  void findAnchors(const std::function<Slot*(uint32_t)>& live);
+  std::unordered_map<uint32_t, uint32_t> anchors_;
   // Encodes and writes `pages` (emptied), in order of offset; with
   // `interim`, with the links and root flag above.
   void writePages(std::vector<Slot*>& pages, bool interim = false);
