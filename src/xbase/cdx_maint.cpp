@@ -315,37 +315,37 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
   planKey(t);
   t.options = kOptCompact | kOptCompound;
   withoutAppenders([&] {
-  Entries e = collectEntries(t);
+    Entries e = collectEntries(t);
 
-  restructure([&] { write([&] {
-    int existing = -1;
-    for (size_t i = 0; i < tags.size(); ++i)
-      if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
-    t.header = store.allocateHeader();
-    t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos);
-    uint8_t hdr[kHeaderSize];
-    encodeTagHeader(headerFor(t, t.root), hdr);
-    store.writeRaw(t.header, hdr, kHeaderSize, true);
-    uint32_t dirRoot = store.directoryRoot();
-    Tree dir(store, dirRoot, dirKeyLength, ' ');
-    std::string dk = directoryKey(name);
-    if (existing >= 0) {
-      CdxTag& old = tags[static_cast<size_t>(existing)];
-      if (!dir.erase(bytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
-      dir.insert(bytes(dk), t.header);
-      // The replaced tag's pages are freed once nothing points at them.
-      std::vector<uint32_t> pages;
-      Tree(store, old.root, old.info.keyLength, old.pad).collectPages(pages);
-      for (uint32_t p : pages) store.release(p);
-      store.release(old.header);
-      store.release(old.header + kPageSize);
-      old = std::move(t);
-    } else {
-      dir.insert(bytes(dk), t.header);
-      tags.push_back(std::move(t));
-    }
-    if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
-  }); });
+    restructure([&] { write([&] {
+      int existing = -1;
+      for (size_t i = 0; i < tags.size(); ++i)
+        if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
+      t.header = store.allocateHeader();
+      t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos);
+      uint8_t hdr[kHeaderSize];
+      encodeTagHeader(headerFor(t, t.root), hdr);
+      store.writeRaw(t.header, hdr, kHeaderSize, true);
+      uint32_t dirRoot = store.directoryRoot();
+      Tree dir(store, dirRoot, dirKeyLength, ' ');
+      std::string dk = directoryKey(name);
+      if (existing >= 0) {
+        CdxTag& old = tags[static_cast<size_t>(existing)];
+        if (!dir.erase(bytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
+        dir.insert(bytes(dk), t.header);
+        // The replaced tag's pages are freed once nothing points at them.
+        std::vector<uint32_t> pages;
+        Tree(store, old.root, old.info.keyLength, old.pad).collectPages(pages);
+        for (uint32_t p : pages) store.release(p);
+        store.release(old.header);
+        store.release(old.header + kPageSize);
+        old = std::move(t);
+      } else {
+        dir.insert(bytes(dk), t.header);
+        tags.push_back(std::move(t));
+      }
+      if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
+    }); });
   });
 }
 
