@@ -20,6 +20,7 @@
 
 #include "port/file.h"
 #include "soundness.h"
+#include "support/command.h"
 #include "support/process.h"
 #include "xbase/cdx.h"
 #include "xbase/cdx_key.h"
@@ -123,6 +124,15 @@ struct Scenario {
 // A few appends spread over every tree.
 void carryOn(const fs::path& dbf);
 
+// How many entries Perl's XBase::Index walks in a tag (or its error).
+std::string perlCount(const fs::path& cdx, const std::string& tag, char type) {
+  testsupport::Ran r = testsupport::run(
+      "perl -MXBase::Index -e 'my $i = XBase::Index->new($ARGV[0], tag => $ARGV[1], type => $ARGV[2]) or die "
+      "XBase::Index->errstr; $i->prepare_select; my $n = 0; $n++ while $i->fetch; print $n' " +
+      testsupport::quote(cdx) + " " + tag + " " + type);
+  return r.status == 0 ? r.out : "perl failed: " + r.out;
+}
+
 // Every stop of `s` on `base` checked against the state before and after;
 // `base` then moves on to the state after. Only operations of at least
 // `least` writes are stopped (the others just run). Returns the number of
@@ -161,6 +171,15 @@ int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, 
       EXPECT_TRUE(old || st.rows[r] == after.rows[r]) << "record " << r + 1 << ": " << st.rows[r];
     }
 
+    // An independent reader (Perl's XBase::Index, which walks down the
+    // tree) sees what ours sees, whatever lags; tried at some stops, as it
+    // is slow to start.
+    static int lagging = 0;
+    if (!st.report.empty() && lagging++ % 8 == 0)
+      for (size_t t = 0; t < st.tagNames.size(); ++t)
+        EXPECT_EQ(perlCount(work / "t.cdx", st.tagNames[t], st.tagNames[t] == "CODE" ? 'N' : 'C'),
+                  std::to_string(st.tree[t].entries.size()))
+            << "tag " << st.tagNames[t];
     soundness::Sorted sorted = soundness::sortReport(st.report, s.changing, s.update);
     for (const std::string& line : sorted.damage) ADD_FAILURE() << line;
 
