@@ -99,6 +99,7 @@ bool PageStore::readHeader(FileHeader& h) {
                   file_.name());
     dropCache();
     fileEnd_ = 0;  // another program may have grown the file
+    if (!(h == header_)) spare_.clear();  // and used pages we had spare
     header_ = h;
     headerKnown_ = true;
     changed_ = true;
@@ -169,7 +170,7 @@ void PageStore::beginWrite(int timeoutMs) {
       // Our unwritten changes build on the header as we last saw it; that
       // nobody changed it is checked when they are written.
       if (cacheOverBudget()) {
-        writeOut();
+        writeOut(false);
         dropCache();
       }
     } else {
@@ -187,7 +188,8 @@ void PageStore::beginWrite(int timeoutMs) {
     touched_ = false;
     undoCount_ = 0;
     ++op_;
-    mark_ = Mark{dirty_.size(), released_.size(), popped_.size(), raw_.size(), fileEnd_, freeHead_, dirRoot_, dirRootChanged_};
+    mark_ = Mark{dirty_.size(), released_.size(), popped_.size(), raw_.size(), spareUsed_,
+                 fileEnd_,      freeHead_,        dirRoot_,       dirRootChanged_};
   } catch (...) {
     endWrite();
     throw;
@@ -199,9 +201,9 @@ void PageStore::setWriteBack(bool on) {
 }
 
 void PageStore::flush(int timeoutMs) {
-  if (!pending_) return;
+  if (!pending_ && spare_.empty()) return;
   writeLockTimeout_ = timeoutMs;
-  writeOut();
+  writeOut(true);
 }
 
 void PageStore::trimTail() {
@@ -244,6 +246,7 @@ void PageStore::abort() {
     released_.resize(mark_.released);
     popped_.resize(mark_.popped);
     raw_.resize(mark_.raw);
+    spareUsed_ = mark_.spareUsed;
     fileEnd_ = mark_.fileEnd;
     freeHead_ = mark_.freeHead;
     dirRoot_ = mark_.dirRoot;
@@ -259,6 +262,7 @@ void PageStore::abort() {
 }
 
 void PageStore::clearChanges() {
+  spareUsed_ = 0;
   dirty_.clear();
   released_.clear();
   popped_.clear();
@@ -274,6 +278,8 @@ void PageStore::startRebuild(RebuildAt at, bool keepBlocks) {
   keepBlocks_ = keepBlocks && !shared_;
   dropCache();
   rebuilding_ = true;
+  spare_.clear();  // the file is laid out anew
+  spareUsed_ = 0;
   if (at == RebuildAt::Start || fileEnd_ < kHeaderSize) fileEnd_ = kHeaderSize;
   rebuiltFrom_ = fileEnd_;
   freeHead_ = 0;
@@ -330,7 +336,9 @@ Node& PageStore::modify(uint32_t off, int keyLength, uint8_t pad) {
 
 Node& PageStore::allocate(int keyLength, uint8_t pad, uint16_t attr) {
   uint32_t off;
-  if (!rebuilding_ && !isEmptyMarker(freeHead_)) {
+  if (!rebuilding_ && spareUsed_ < spare_.size()) {
+    off = spare_[spareUsed_++];
+  } else if (!rebuilding_ && !isEmptyMarker(freeHead_)) {
     // Pages freed by an earlier change are unreachable; those freed by this
     // one stay untouched until it is written.
     off = freeHead_;
@@ -376,7 +384,9 @@ void PageStore::release(uint32_t off) {
   remember(off, s);
   touched_ = true;
   released_.push_back(off);
-  if (s) s->dirty = false;
+  // Out of the cache at once (its budget counts what is held), and so no
+  // longer a page with changes to write.
+  if (s) cache_.erase(off);
   ++generation_;
 }
 
@@ -390,7 +400,12 @@ void PageStore::readRaw(uint32_t off, uint8_t* buf, size_t n) {
   if (file_.readSome(off, buf, n) != n) corrupt("a header at " + std::to_string(off) + " lies past the end of the file");
 }
 
-void PageStore::findAnchors(const std::function<Slot*(uint32_t)>& live) {
+PageStore::Slot* PageStore::live(uint32_t off) const {
+  Slot* s = cache_.find(off);
+  return s && s->dirty ? s : nullptr;  // freed pages are no longer dirty
+}
+
+void PageStore::findAnchors() {
   anchors_.clear();
   std::vector<std::pair<Slot*, uint32_t>> todo;
   auto children = [&](Slot* s, uint32_t anchor) {
@@ -430,36 +445,74 @@ PageStore::Interim PageStore::interim(const Slot& s) const {
   return {pass(s.node.left, false), pass(s.node.right, true), s.fresh ? s.node.root() : s.diskRoot};
 }
 
-void PageStore::writePages(std::vector<Slot*>& pages, bool interimLinks) {
+
+void PageStore::writeRuns(std::vector<Encoded>& pages) {
   constexpr size_t kMaxRun = 128;
-  std::sort(pages.begin(), pages.end(), [](const Slot* a, const Slot* b) { return a->node.offset < b->node.offset; });
-  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  std::sort(pages.begin(), pages.end(), [](const Encoded& a, const Encoded& b) { return a.off < b.off; });
   std::vector<uint8_t> buf;
   // Neighbouring pages go out in one write.
   for (size_t i = 0; i < pages.size();) {
     size_t j = i + 1;
+    while (j < pages.size() && j - i < kMaxRun && pages[j].off == pages[j - 1].off + kPageSize) ++j;
+    if (j == i + 1) {
+      file_.writeAt(pages[i].off, pages[i].bytes.data(), kPageSize);
+    } else {
+      buf.resize((j - i) * kPageSize);
+      for (size_t k = i; k < j; ++k) std::memcpy(buf.data() + (k - i) * kPageSize, pages[k].bytes.data(), kPageSize);
+      file_.writeAt(pages[i].off, buf.data(), buf.size());
+    }
+    i = j;
+  }
+  pages.clear();
+}
+
+void PageStore::encodeInto(Slot& s, const Interim* links, uint8_t* out) {
+  Node& n = s.node;
+  uint32_t left = n.left, right = n.right;
+  uint16_t attr = n.attr;
+  if (links) {
+    n.left = links->left;
+    n.right = links->right;
+    n.attr = static_cast<uint16_t>(links->root ? (attr | kAttrRoot) : (attr & ~kAttrRoot));
+  }
+  try {
+    encodeNode(n, s.pad, out);
+  } catch (const CorruptPage& e) {
+    n.left = left, n.right = right, n.attr = attr;
+    corrupt(e.what);
+  }
+  n.left = left, n.right = right, n.attr = attr;
+}
+
+void PageStore::writePages(std::vector<Slot*>& pages, bool interimLinks, std::vector<Encoded>* finals) {
+  constexpr size_t kMaxRun = 128;
+  std::sort(pages.begin(), pages.end(), [](const Slot* a, const Slot* b) { return a->node.offset < b->node.offset; });
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  // Neighbouring pages go out in one write.
+  for (size_t i = 0; i < pages.size();) {
+    size_t j = i + 1;
     while (j < pages.size() && j - i < kMaxRun && pages[j]->node.offset == pages[j - 1]->node.offset + kPageSize) ++j;
-    buf.resize((j - i) * kPageSize);
+    runBuf_.resize((j - i) * kPageSize);
     for (size_t k = i; k < j; ++k) {
       Slot& s = *pages[k];
-      Node& n = s.node;
-      uint32_t left = n.left, right = n.right;
-      uint16_t attr = n.attr;
-      if (interimLinks) {
-        Interim i = interim(s);
-        n.left = i.left;
-        n.right = i.right;
-        n.attr = static_cast<uint16_t>(i.root ? (attr | kAttrRoot) : (attr & ~kAttrRoot));
+      uint8_t* out = runBuf_.data() + (k - i) * kPageSize;
+      if (!interimLinks || !s.node.leaf()) {
+        encodeInto(s, nullptr, out);
+        continue;
       }
-      try {
-        encodeNode(n, s.pad, buf.data() + (k - i) * kPageSize);
-      } catch (const CorruptPage& e) {
-        n.left = left, n.right = right, n.attr = attr;
-        corrupt(e.what);
+      Interim in = interim(s);
+      encodeInto(s, &in, out);
+      if (finals && (in.left != s.node.left || in.right != s.node.right || in.root != s.node.root())) {
+        // The same page with its final links and root flag, for later.
+        Encoded& f = finals->emplace_back();
+        f.off = s.node.offset;
+        std::memcpy(f.bytes.data(), out, kPageSize);
+        putLe16(f.bytes.data(), s.node.attr);
+        putLe32(f.bytes.data() + 4, s.node.left);
+        putLe32(f.bytes.data() + 8, s.node.right);
       }
-      n.left = left, n.right = right, n.attr = attr;
     }
-    file_.writeAt(pages[i]->node.offset, buf.data(), buf.size());
+    file_.writeAt(pages[i]->node.offset, runBuf_.data(), runBuf_.size());
     i = j;
   }
   pages.clear();
@@ -476,36 +529,36 @@ void PageStore::commit() {
     ++generation_;
     return;
   }
-  writeOut();
+  writeOut(!writeBack_);
 }
 
-std::vector<std::vector<PageStore::Slot*>> PageStore::interiorByHeight(const std::function<Slot*(uint32_t)>& live) {
+int PageStore::heightOf(const Slot& s) {
+  auto [it, added] = heights_.emplace(s.node.offset, 0);  // a loop in child pointers ends here
+  if (!added) return it->second;
+  int h = 0;
+  for (uint32_t child : s.node.children)
+    if (Slot* c = live(child); c && !c->fresh && !c->node.leaf()) h = std::max(h, heightOf(*c) + 1);
+  heights_[s.node.offset] = h;
+  return h;
+}
+
+std::vector<std::vector<PageStore::Slot*>> PageStore::interiorByHeight() {
   // A page's height among the changed ones: one above its highest changed
   // interior child (children not changed are not written, so need not
   // come first).
-  std::unordered_map<uint32_t, int> height;
-  std::function<int(Slot*)> heightOf = [&](Slot* s) -> int {
-    auto it = height.find(s->node.offset);
-    if (it != height.end()) return it->second;
-    height[s->node.offset] = 0;  // a loop in child pointers ends here
-    int h = 0;
-    for (uint32_t child : s->node.children)
-      if (Slot* c = live(child); c && !c->fresh && !c->node.leaf()) h = std::max(h, heightOf(c) + 1);
-    height[s->node.offset] = h;
-    return h;
-  };
+  heights_.clear();
   std::vector<std::vector<Slot*>> levels;
   for (uint32_t off : dirty_) {
     Slot* s = live(off);
     if (!s || s->fresh || s->node.leaf()) continue;
-    size_t h = static_cast<size_t>(heightOf(s));
+    size_t h = static_cast<size_t>(heightOf(*s));
     if (levels.size() <= h) levels.resize(h + 1);
     levels[h].push_back(s);
   }
   return levels;
 }
 
-void PageStore::writeOut() {
+void PageStore::writeOut(bool last) {
   if (beforeWrite_) beforeWrite_();
   bool own = !locked_;
   lockForWriting(writeLockTimeout_);
@@ -519,12 +572,6 @@ void PageStore::writeOut() {
       throw;
     }
   }
-  std::unordered_set<uint32_t> gone(released_.begin(), released_.end());
-  auto live = [&](uint32_t off) -> Slot* {
-    if (gone.count(off)) return nullptr;
-    Slot* s = cache_.find(off);
-    return s && s->dirty ? s : nullptr;
-  };
   try {
     // 0. Pages taken from the free list leave it first: a crash after this
     //    loses them, but never hands a live page out twice.
@@ -534,36 +581,29 @@ void PageStore::writeOut() {
       file_.writeAt(kHdrFree, b, 4);
     }
     std::vector<Slot*> batch;
-    // Every page goes out first with interim links (passing over new
-    // pages) and, when already in the file, its old root flag; the final
-    // ones follow in step 4 once every parent holds its children. So no
-    // page ever links to one outside the tree, while a page leaving the
-    // tree is passed over before its parent lets it go.
-    findAnchors(live);
-    std::vector<Slot*> relinked;
-    auto note = [&](const std::vector<Slot*>& pages) {
-      for (Slot* s : pages) {
-        Interim i = interim(*s);
-        if (i.left != s->node.left || i.right != s->node.right || i.root != s->node.root()) relinked.push_back(s);
-      }
-    };
+    // Leaves go out first with interim links (passing over new leaves
+    // their parents do not hold yet) and, when already in the file, their
+    // old root flag; the final ones follow in step 4 once every parent
+    // holds its children. So no leaf
+    // ever links to one outside the tree, while a leaf leaving the tree is
+    // passed over before its parent lets it go. (Links of interior pages
+    // are not walked by readers; they go out as they are.)
+    findAnchors();
+    std::vector<Encoded> finals;  // leaves written again in step 4
     // 1. New pages and new tag headers, before anything points at them.
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && s->fresh) batch.push_back(s);
-    note(batch);
-    writePages(batch, true);
+    writePages(batch, true, &finals);
     for (const Raw& r : raw_)
       if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
     // 2. Changed leaves, then the interior levels from the lowest up: each
-    //    page is written before its parent's entry for it changes.
+    //    page is written before its parent's entry for it changes. (A leaf
+    //    whose only change is a link to a new page goes out unchanged here,
+    //    with its neighbours in one write, and again in step 4.)
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && !s->fresh && s->node.leaf()) batch.push_back(s);
-    note(batch);
-    writePages(batch, true);
-    for (std::vector<Slot*>& level : interiorByHeight(live)) {
-      note(level);
-      writePages(level, true);
-    }
+    writePages(batch, true, &finals);
+    for (std::vector<Slot*>& level : interiorByHeight()) writePages(level);
     // 3. Tag header roots and the directory root: the trees as they are now.
     for (const Raw& r : raw_)
       if (!r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
@@ -572,17 +612,31 @@ void PageStore::writeOut() {
       putLe32(b, dirRoot_);
       file_.writeAt(kHdrRoot, b, 4);
     }
-    // 4. Then the links and root flags.
-    writePages(relinked);
+    // 4. Then the leaves' links and root flags.
+    writeRuns(finals);
     // 5. Freed pages join the free list; each holds the next one's offset.
-    uint8_t page[kPageSize];
-    for (uint32_t off : released_) {
-      std::memset(page, 0, sizeof page);
-      putLe32(page, isEmptyMarker(freeHead_) ? emptyFree_ : freeHead_);
-      file_.writeAt(off, page, kPageSize);
-      freeHead_ = off;
-      cache_.erase(off);
+    //    In order of offset, so that neighbours go out in one write. While
+    //    changes are gathered they wait in memory (spare_) instead.
+    spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(spareUsed_));
+    spareUsed_ = 0;
+    for (uint32_t off : released_) cache_.erase(off);
+    if (!last) {
+      spare_.insert(spare_.end(), released_.begin(), released_.end());
+      released_.clear();
+    } else {
+      released_.insert(released_.end(), spare_.begin(), spare_.end());
+      spare_.clear();
     }
+    std::sort(released_.begin(), released_.end(), std::greater<uint32_t>());
+    std::vector<Encoded> freed(released_.size());
+    for (size_t k = 0; k < released_.size(); ++k) {
+      uint32_t off = released_[k];
+      freed[k].off = off;
+      freed[k].bytes.fill(0);
+      putLe32(freed[k].bytes.data(), isEmptyMarker(freeHead_) ? emptyFree_ : freeHead_);
+      freeHead_ = off;
+    }
+    writeRuns(freed);
     // 6. The header last: free list and update counter (a new header
     //    whole, in one write).
     uint32_t counter = header_.counter + 1;
@@ -612,7 +666,9 @@ void PageStore::writeOut() {
     header_.counter = counter;
     headerKnown_ = true;
   } catch (...) {
-    // What reached the file is unknown: start again from the file.
+    // What reached the file is unknown: start again from the file (spare
+    // pages are given up: they may be in use now).
+    spare_.clear();
     pending_ = false;
     clearChanges();
     invalidate();

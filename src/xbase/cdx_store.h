@@ -168,10 +168,10 @@ class PageStore {
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
   void dropCache();
-  // The sibling links and root flag a page may have on disk while its
+  // The sibling links and root flag a leaf may have on disk while its
   // change is under way (FORMAT.md, "Write order"): links pass over new
-  // pages that become part of the tree by another write than the page
-  // itself (its parent may not hold them yet), and a page already in the
+  // leaves that become part of the tree by another write than the leaf
+  // itself (its parent may not hold them yet), and a leaf already in the
   // file keeps its root flag.
   struct Interim {
     uint32_t left, right;
@@ -180,15 +180,33 @@ class PageStore {
   Interim interim(const Slot& s) const;
   // For each new page, the write that makes it part of a tree: its
   // nearest ancestor already in the file (or, for a new tree, its root).
-  void findAnchors(const std::function<Slot*(uint32_t)>& live);
-  std::unordered_map<uint32_t, uint32_t> anchors_;
+  void findAnchors();
+  // The page at `off` when it has changes to write.
+  Slot* live(uint32_t off) const;
+  struct Encoded {
+    uint32_t off = 0;
+    std::array<uint8_t, kPageSize> bytes;
+  };
   // Encodes and writes `pages` (emptied), in order of offset; with
-  // `interim`, with the links and root flag above.
-  void writePages(std::vector<Slot*>& pages, bool interim = false);
+  // `interim`, leaves with the links and root flag above, and those whose
+  // final ones differ added to `finals` as they are to be written later.
+  void writePages(std::vector<Slot*>& pages, bool interim = false, std::vector<Encoded>* finals = nullptr);
+  void encodeInto(Slot& s, const Interim* links, uint8_t* out);
+  std::vector<uint8_t> runBuf_;
+  // Writes encoded pages (emptied), neighbours in one write.
+  void writeRuns(std::vector<Encoded>& pages);
   // The changed interior pages (not new ones), each level of the trees
   // after the level below it.
-  std::vector<std::vector<Slot*>> interiorByHeight(const std::function<Slot*(uint32_t)>& live);
-  void writeOut();      // every change gathered so far, in crash-safe order
+  std::vector<std::vector<Slot*>> interiorByHeight();
+  // Worked out per write-out, by offset: the anchors of new pages and the
+  // heights of changed interior ones (kept out of the slots, whose size
+  // sets how many pages the cache holds).
+  std::unordered_map<uint32_t, uint32_t> anchors_;
+  std::unordered_map<uint32_t, int> heights_;
+  int heightOf(const Slot& s);
+  // Every change gathered so far, in crash-safe order. `last`: the end of
+  // a gathering (or no gathering): freed pages go to the file's free list.
+  void writeOut(bool last);
   void clearChanges();
   // The page (`s`, null when not cached) as it was before this operation.
   void remember(uint32_t off, Slot* s);
@@ -245,8 +263,15 @@ class PageStore {
   std::vector<Undo> undo_;
   size_t undoCount_ = 0;
   uint64_t op_ = 0;  // numbers the write operations
+  // Pages freed by changes already written, kept in memory while changes
+  // are gathered rather than written to the free list, and handed out
+  // again first; [0, spareUsed_) are taken by gathered changes. They join
+  // the file's free list with the last write-out of the gathering (a
+  // writer killed meanwhile leaves them unreachable, nothing worse).
+  std::vector<uint32_t> spare_;
+  size_t spareUsed_ = 0;
   struct Mark {
-    size_t dirty = 0, released = 0, popped = 0, raw = 0;
+    size_t dirty = 0, released = 0, popped = 0, raw = 0, spareUsed = 0;
     uint64_t fileEnd = 0;
     uint32_t freeHead = 0, dirRoot = 0;
     bool dirRootChanged = false;
