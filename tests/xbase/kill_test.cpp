@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,12 +134,10 @@ struct Tally {
   std::map<std::string, int> lagKinds;
 };
 
-std::string kindOf(std::string line) {
-  for (char& c : line)
-    if (c >= '0' && c <= '9') c = '#';
-  auto q = line.find('"');
-  if (q != std::string::npos) line = line.substr(0, q) + "...";
-  return line;
+// A report line with its numbers and keys left out.
+std::string kindOf(const std::string& line) {
+  static const std::regex numbers("[0-9]+"), key(" with key .* (is missing|does not belong there)");
+  return std::regex_replace(std::regex_replace(line, key, " with a key $1"), numbers, "N");
 }
 
 // One round: a writer started on the table, killed at a random moment, and
