@@ -1,5 +1,5 @@
-// One .dbf table: header, records, memo pointers, locks. FORMAT.md, "Table",
-// "Locks" and "Write order".
+// One .dbf table: header, records, memo pointers, appends (the locks are in
+// table_locks.cpp). FORMAT.md, "Table" and "Write order".
 #include "xbase/table.h"
 
 #include <algorithm>
@@ -22,12 +22,6 @@ uint32_t le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
-
-// Lock scheme bases.
-constexpr uint64_t kCdxLockBase = 0x7FFFFFFE;
-constexpr uint64_t kCdxFilePool = 0x07FFFFFF;
-constexpr uint64_t kFoxLockBase = 0x40000000;
-constexpr uint64_t kFoxFilePool = 0x3FFFFFFD;
 
 // Holds the header lock for one append or header update.
 class HeaderLock {
@@ -131,17 +125,6 @@ void Table::loadHeader() {
   uint64_t room = (size - header_.headerLength) / header_.recordLength;
   if (header_.recordCount > room) header_.recordCount = static_cast<uint32_t>(room);
   ensureMapped(header_.headerLength + static_cast<uint64_t>(header_.recordCount) * header_.recordLength);
-}
-
-bool Table::claim(bool exclusive) {
-  // Sharing mode: every user of the table holds a lock on one byte past the
-  // lock areas, shared for a shared open and exclusive for an exclusive one,
-  // and the open mark that engines without that byte look at.
-  bool got = exclusive ? file_.tryLock(kShareLockOffset, 1) : file_.tryLockShared(kShareLockOffset, 1);
-  if (!got) return false;
-  if (file_.markOpen(exclusive)) return true;
-  file_.unlock(kShareLockOffset, 1);
-  return false;
 }
 
 void Table::openMemo(bool create, uint16_t blockSize) {
@@ -574,85 +557,6 @@ void Table::trimTail() {
     file_.truncate(end);
   }
   tailPending_ = false;
-}
-
-Table::LockRange Table::headerLockRange() const {
-  if (hasStructuralIndexFlag()) return {kCdxLockBase, 1};
-  return {kFoxLockBase, 1};
-}
-
-Table::LockRange Table::recordLockRange(uint32_t recno) const {
-  if (hasStructuralIndexFlag()) return {kCdxLockBase - recno, 1};
-  return {kFoxLockBase + header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength, 1};
-}
-
-Table::LockRange Table::fileLockRange() const {
-  if (hasStructuralIndexFlag()) return {kCdxLockBase - kCdxFilePool, kCdxFilePool};
-  return {kFoxLockBase + 1, kFoxFilePool};
-}
-
-bool Table::lockRecord(uint32_t recno, int timeoutMs) {
-  if (exclusive_ || fileLocked_ || recordLockedByUs(recno)) return true;
-  LockRange r = recordLockRange(recno);
-  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
-  lockedRecords_.push_back(recno);
-  return true;
-}
-
-void Table::unlockRecord(uint32_t recno) {
-  auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), recno);
-  if (it == lockedRecords_.end()) return;
-  LockRange r = recordLockRange(recno);
-  file_.unlock(r.offset, r.length);
-  lockedRecords_.erase(it);
-}
-
-bool Table::recordLockedByUs(uint32_t recno) const {
-  return std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end();
-}
-
-bool Table::lockFile(int timeoutMs) {
-  if (fileLocked_ || exclusive_) {
-    fileLocked_ = true;
-    return true;
-  }
-  // Our own record locks fall inside the file range; give them up first.
-  while (!lockedRecords_.empty()) unlockRecord(lockedRecords_.back());
-  LockRange r = fileLockRange();
-  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
-  fileLocked_ = true;
-  return true;
-}
-
-void Table::unlockFile() {
-  if (!fileLocked_) return;
-  fileLocked_ = false;
-  if (exclusive_) return;
-  LockRange r = fileLockRange();
-  file_.unlock(r.offset, r.length);
-}
-
-void Table::unlockAll() {
-  while (!lockedRecords_.empty()) unlockRecord(lockedRecords_.back());
-  unlockFile();
-}
-
-bool Table::lockHeader(int timeoutMs) {
-  if (headerLocks_ > 0 || exclusive_) {
-    ++headerLocks_;
-    return true;
-  }
-  LockRange r = headerLockRange();
-  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
-  ++headerLocks_;
-  return true;
-}
-
-void Table::unlockHeader() {
-  if (headerLocks_ == 0) return;
-  if (--headerLocks_ > 0 || exclusive_) return;
-  LockRange r = headerLockRange();
-  file_.unlock(r.offset, r.length);
 }
 
 }  // namespace xbase
