@@ -16,7 +16,6 @@
 
 #include "bench_support.h"
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +29,7 @@
 
 #include "xbase/cdx.h"
 #include "xbase/datasession.h"
+#include "port/system.h"
 #include "xbase/strings.h"
 #include "xbase/table.h"
 
@@ -130,7 +130,7 @@ class Workspace {
 
  private:
   Workspace() {
-    dir = fs::temp_directory_path() / ("kr619-cdxbench-" + std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / ("kr619-cdxbench-" + std::to_string(port::processId()));
     plainDir = dir / "plain";
     indexedDir = dir / "indexed";
     fs::create_directories(plainDir);

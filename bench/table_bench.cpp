@@ -11,7 +11,6 @@
 
 #include "bench_support.h"
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "port/system.h"
 #include "xbase/strings.h"
 #include "xbase/table.h"
 
@@ -82,7 +82,7 @@ class Workspace {
 
  private:
   Workspace() {
-    dir = fs::temp_directory_path() / ("kr619-bench-" + std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / ("kr619-bench-" + std::to_string(port::processId()));
     fs::create_directories(dir);
     dbf = dir / "plants.dbf";
     sqliteDb = dir / "plants.sqlite";

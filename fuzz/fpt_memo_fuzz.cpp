@@ -41,15 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readOk && value.size() > fileSize) std::abort();  // more than the file holds
     if (dbt) return 0;
 
-    // Store a value over the pointer (in place when the old one leaves room)
-    // and read it back.
+    // Store a value and read it back; the value already there stays as it
+    // was, whatever the header's free-block pointer says.
     std::string fresh(reinterpret_cast<const char*>(file), std::min<size_t>(fileSize, 300));
     fresh += "#end";
     uint32_t at;
     try {
-      at = m.write(block, fresh, MemoFile::kText);
+      at = m.write(fresh, MemoFile::kText);
     } catch (const Error&) {
-      return 0;  // a header whose free-block pointer leaves no room
+      return 0;  // a file that cannot grow further
+    }
+    if (readOk && m.read(block) != value) {
+      std::fprintf(stderr, "writing at block %u changed the value at block %u\n", at, block);
+      std::abort();
     }
     uint32_t backType = 0;
     std::string back;

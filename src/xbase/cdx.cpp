@@ -1,3 +1,5 @@
+// Opening a .cdx, its tag directory, and navigation in a tag.
+// FORMAT.md, "Compound structural index (`.cdx`)".
 #include "xbase/cdx.h"
 
 #include <algorithm>
@@ -114,7 +116,10 @@ StructuralIndex::Impl::Impl(Table& t, File f, bool ro)
       store(file, !t.exclusive()),
       readOnly(ro),
       alias(lower(t.path().stem().string())),
-      ctx(t, alias) {}
+      ctx(t, alias) {
+  // Records the table gathered go out before any key that points at them.
+  store.setBeforeWrite([this] { table.flushAppends(); });
+}
 
 StructuralIndex::StructuralIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   // With the table ours alone nobody else reads the index meanwhile:
@@ -152,6 +157,7 @@ std::unique_ptr<StructuralIndex> StructuralIndex::open(const std::filesystem::pa
     }
   }
   if (ro) f = File::open(p, File::Mode::ReadOnly);
+  if (!f.markOpen(table.exclusive())) throw Error(kFileInUse, "index file is in use by another user", p.string());
   auto impl = std::make_unique<Impl>(table, std::move(f), ro);
   impl->read([&] {});
   return std::unique_ptr<StructuralIndex>(new StructuralIndex(std::move(impl)));
@@ -160,7 +166,12 @@ std::unique_ptr<StructuralIndex> StructuralIndex::open(const std::filesystem::pa
 std::unique_ptr<StructuralIndex> StructuralIndex::create(const std::filesystem::path& cdx, Table& table) {
   if (table.readOnly()) throw Error(kReadOnlyMedia, "table is open read-only", table.name());
   {
-    File f = File::open(cdx, File::Mode::Create);
+    // The table is ours alone (it is being made, or ours exclusively) or
+    // the index is new; one another engine still holds open is left alone.
+    File f = File::open(cdx, File::Mode::OpenOrCreate,
+                        table.temporary() ? port::Visibility::OwnerOnly : port::Visibility::Everyone);
+    if (!f.markOpen(true)) throw Error(kFileInUse, "index file is in use by another user", cdx.string());
+    f.truncate(0);
     uint8_t buf[kHeaderSize + kPageSize];
     encodeFileHeader(kHeaderSize, buf);
     Node root;
@@ -418,6 +429,17 @@ bool StructuralIndex::Impl::computeKey(const CdxTag& t, RecordContext& c, uint32
 
 // ---- navigation --------------------------------------------------------
 
+bool StructuralIndex::Impl::skipPastTable(Tree& tree, Cursor& c, bool ok, bool forward) {
+  while (ok) {
+    uint32_t r = tree.recno(c);
+    // The count only grows while the table is shared; look again only
+    // when the entry lies beyond what we know.
+    if (r <= table.knownRecordCount() || r <= table.recordCount()) return true;
+    ok = forward ? tree.next(c) : tree.prev(c);
+  }
+  return false;
+}
+
 IndexPosition StructuralIndex::Impl::position(CdxTag& t, Tree& tree, const Cursor& c, bool ok) {
   IndexPosition p;
   if (!ok) return p;
@@ -475,6 +497,7 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
       if (ok && !beyond(tree, c, kp, pos.recno, storageForward))
         corrupt("tag " + t.info.name + ": its keys go backwards after record " + std::to_string(pos.recno));
     }
+    ok = skipPastTable(tree, c, ok, storageForward);
     pos = position(t, tree, c, ok);
     return pos.valid;
   });
@@ -504,6 +527,7 @@ IndexPosition StructuralIndex::first(int tag) {
     Tree tree(impl_->store, t.root, t.info.keyLength, t.pad);
     Cursor c;
     bool ok = t.info.options.descending ? tree.last(c) : tree.first(c);
+    ok = impl_->skipPastTable(tree, c, ok, !t.info.options.descending);
     return impl_->position(t, tree, c, ok);
   });
 }
@@ -514,6 +538,7 @@ IndexPosition StructuralIndex::last(int tag) {
     Tree tree(impl_->store, t.root, t.info.keyLength, t.pad);
     Cursor c;
     bool ok = t.info.options.descending ? tree.first(c) : tree.last(c);
+    ok = impl_->skipPastTable(tree, c, ok, t.info.options.descending);
     return impl_->position(t, tree, c, ok);
   });
 }
@@ -548,6 +573,7 @@ IndexPosition StructuralIndex::seek(int tag, std::string_view key) {
       // part is at or below the wanted key.
       ok = tree.seekPrefix(c, kp, len, true) ? tree.prev(c) : tree.last(c);
     }
+    ok = impl_->skipPastTable(tree, c, ok, !t.info.options.descending);
     return impl_->position(t, tree, c, ok);
   });
 }
@@ -627,13 +653,16 @@ void StructuralIndex::checkWritable(const Table&) {
   });
 }
 
-void StructuralIndex::recordAppended(const Table&, uint32_t recno, const std::string& rec) {
-  if (!impl_->tagless()) impl_->appended(recno, rec);
+void StructuralIndex::recordAppended(const Table&, uint32_t recno, const std::string& rec,
+                                     const std::function<void()>& write) {
+  if (impl_->tagless()) return write();
+  impl_->appended(recno, rec, write);
 }
 
 void StructuralIndex::recordChanged(const Table&, uint32_t recno, const std::string& oldRec,
-                                    const std::string& newRec) {
-  if (!impl_->tagless()) impl_->changed(recno, oldRec, newRec);
+                                    const std::string& newRec, const std::function<void()>& write) {
+  if (impl_->tagless()) return write();
+  impl_->changed(recno, oldRec, newRec, write);
 }
 
 }  // namespace xbase

@@ -1,5 +1,6 @@
 // Compound structural index (.cdx): the tag directory and one B+tree per tag,
 // kept current as the table changes.
+// FORMAT.md, "Compound structural index (`.cdx`)".
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,9 @@ class StructuralIndex : public IndexMaintainer {
   int findTag(std::string_view name) const;  // -1 when absent (any case)
 
   // Navigation, in the tag's order (descending tags walk their keys from the
-  // highest). Each call reads the current state of the file.
+  // highest). Each call reads the current state of the file. Entries for
+  // records past the table's record count (left by a writer that died
+  // between its keys and its record) are passed over as if not there.
   IndexPosition first(int tag);
   IndexPosition last(int tag);
   // Steps from `from` by its key and record number, so `from` need not
@@ -89,7 +92,10 @@ class StructuralIndex : public IndexMaintainer {
 
   // INDEX ON ... TAG ...: builds the tag from every record (replacing a tag
   // of the same name). These three need the table open exclusively or
-  // locked by us (error 3 otherwise). deleteTag renumbers later tags.
+  // locked by us (error 3 otherwise); on a shared table they also hold the
+  // header lock throughout, so that no append (ours or another engine's)
+  // comes between reading the records and writing the tag (error 108 when
+  // it stays taken). deleteTag renumbers later tags.
   // Errors: 1884 when a candidate tag would get a duplicate, 10/1999/12
   // from the expressions, 9 when they give the wrong kind of value.
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
@@ -116,9 +122,10 @@ class StructuralIndex : public IndexMaintainer {
 
   // IndexMaintainer
   void checkWritable(const Table& table) override;
-  void recordAppended(const Table& table, uint32_t recno, const std::string& rec) override;
-  void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec,
-                     const std::string& newRec) override;
+  void recordAppended(const Table& table, uint32_t recno, const std::string& rec,
+                      const std::function<void()>& write) override;
+  void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec, const std::string& newRec,
+                     const std::function<void()>& write) override;
 
   struct Impl;
 

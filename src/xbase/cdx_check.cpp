@@ -1,5 +1,6 @@
 // Verification of a .cdx file: page structure of every tree, the tag
 // directory, the free list, and every tag against the table's records.
+// FORMAT.md, "Errors on reading" (what check reports).
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -121,6 +122,13 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
             note("record " + std::to_string(expected.recnos[i]) + " with key " +
                  describeKey(expected.keyString(i), t.info.keyType) + " is missing");
             ++i;
+          } else if (actual.recnos[j] > n) {
+            // Left by a writer that died between its keys and its record;
+            // readers pass over it.
+            note("entry for record " + std::to_string(actual.recnos[j]) + " with key " +
+                 describeKey(actual.keyString(j), t.info.keyType) + " points past the last record (" +
+                 std::to_string(n) + ")");
+            ++j;
           } else {
             if (!unknown.count(actual.recnos[j]))
               note("entry for record " + std::to_string(actual.recnos[j]) + " with key " +

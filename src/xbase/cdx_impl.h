@@ -1,10 +1,12 @@
 // Internals of StructuralIndex shared by cdx.cpp (opening, the directory,
 // navigation), cdx_maint.cpp (keeping tags current, building them) and
 // cdx_check.cpp (verification).
+// FORMAT.md, "Compound structural index (`.cdx`)".
 #pragma once
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -168,6 +170,10 @@ struct StructuralIndex::Impl {
   void requireKeys(const CdxTag& t) const;
   void requireWritable(const CdxTag& t) const;
   void requireExclusive() const;
+  // Runs `f` (building or rebuilding tags from the records) with appends
+  // excluded: the table's header lock held unless the table is ours alone.
+  template <class F>
+  void withoutAppenders(F&& f);
   // Lowest record other than `exclude` whose key for `t` is `key`; 0 when none.
   uint32_t findHolder(const CdxTag& t, const std::string& key, uint32_t exclude);
 
@@ -180,6 +186,9 @@ struct StructuralIndex::Impl {
   cdx::TagHeader headerFor(const CdxTag& t, uint32_t root) const;
 
   IndexPosition position(CdxTag& t, cdx::Tree& tree, const cdx::Cursor& c, bool ok);
+  // Moves on (in storage order, `forward` or back) past entries for records
+  // beyond the table's record count; returns whether one is left.
+  bool skipPastTable(cdx::Tree& tree, cdx::Cursor& c, bool ok, bool forward);
   bool step(int tag, IndexPosition& pos, bool forward);
 
   // Runs `f` (which changes tags themselves) with every unwritten change
@@ -204,8 +213,10 @@ struct StructuralIndex::Impl {
     return table.exclusive() &&
            (tags.empty() || std::all_of(tags.begin(), tags.end(), [](const CdxTag& t) { return t.gone; }));
   }
-  void appended(uint32_t recno, const std::string& rec);
-  void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec);
+  // `write` puts the record in the table: after the refusals, before the keys.
+  void appended(uint32_t recno, const std::string& rec, const std::function<void()>& write);
+  void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec,
+               const std::function<void()>& write);
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
                  TagOptions options);
   void deleteTag(std::string_view name);

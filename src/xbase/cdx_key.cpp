@@ -1,3 +1,4 @@
+// Index key encodings. FORMAT.md, "Key encodings".
 #include "xbase/cdx_key.h"
 
 #include <algorithm>

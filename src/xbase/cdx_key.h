@@ -1,5 +1,6 @@
 // Index key encodings: how an expression's value becomes the fixed-length
 // bytes a tag compares with memcmp.
+// FORMAT.md, "Key encodings".
 #pragma once
 
 #include <cstdint>

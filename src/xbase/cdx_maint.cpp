@@ -1,5 +1,6 @@
 // Keeping tags current as records change, and building, replacing and
 // removing tags.
+// FORMAT.md, "Semantics kept", "Locks" and "Write order".
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -60,7 +61,22 @@ uint32_t StructuralIndex::Impl::findHolder(const CdxTag& t, const std::string& k
   return 0;
 }
 
-void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec) {
+template <class F>
+void StructuralIndex::Impl::withoutAppenders(F&& f) {
+  requireExclusive();
+  if (table.exclusive()) return f();
+  if (!table.lockHeader(kLockWaitMs))
+    throw Error(kFileLocked, "table header is locked by another user; its tags cannot be built now", table.name());
+  try {
+    f();
+  } catch (...) {
+    table.unlockHeader();
+    throw;
+  }
+  table.unlockHeader();
+}
+
+void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec, const std::function<void()>& put) {
   std::vector<Change> changes;
   write([&] {
     changes.clear();
@@ -86,10 +102,13 @@ void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec) {
       tree.insert(bytes(ch.newKey), recno);
       saveRoot(t, tree);
     }
+    // The keys are in memory; the record goes to the file before them.
+    put();
   });
 }
 
-void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, const std::string& newRec) {
+void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, const std::string& newRec,
+                                    const std::function<void()>& put) {
   std::vector<Change> changes;
   write([&] {
     changes.clear();
@@ -135,6 +154,7 @@ void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, c
       }
       saveRoot(t, tree);
     }
+    put();
   });
 }
 
@@ -294,37 +314,39 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
   t.evaluable = true;
   planKey(t);
   t.options = kOptCompact | kOptCompound;
-  Entries e = collectEntries(t);
+  withoutAppenders([&] {
+    Entries e = collectEntries(t);
 
-  restructure([&] { write([&] {
-    int existing = -1;
-    for (size_t i = 0; i < tags.size(); ++i)
-      if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
-    t.header = store.allocateHeader();
-    t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos);
-    uint8_t hdr[kHeaderSize];
-    encodeTagHeader(headerFor(t, t.root), hdr);
-    store.writeRaw(t.header, hdr, kHeaderSize, true);
-    uint32_t dirRoot = store.directoryRoot();
-    Tree dir(store, dirRoot, dirKeyLength, ' ');
-    std::string dk = directoryKey(name);
-    if (existing >= 0) {
-      CdxTag& old = tags[static_cast<size_t>(existing)];
-      if (!dir.erase(bytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
-      dir.insert(bytes(dk), t.header);
-      // The replaced tag's pages are freed once nothing points at them.
-      std::vector<uint32_t> pages;
-      Tree(store, old.root, old.info.keyLength, old.pad).collectPages(pages);
-      for (uint32_t p : pages) store.release(p);
-      store.release(old.header);
-      store.release(old.header + kPageSize);
-      old = std::move(t);
-    } else {
-      dir.insert(bytes(dk), t.header);
-      tags.push_back(std::move(t));
-    }
-    if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
-  }); });
+    restructure([&] { write([&] {
+      int existing = -1;
+      for (size_t i = 0; i < tags.size(); ++i)
+        if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
+      t.header = store.allocateHeader();
+      t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos);
+      uint8_t hdr[kHeaderSize];
+      encodeTagHeader(headerFor(t, t.root), hdr);
+      store.writeRaw(t.header, hdr, kHeaderSize, true);
+      uint32_t dirRoot = store.directoryRoot();
+      Tree dir(store, dirRoot, dirKeyLength, ' ');
+      std::string dk = directoryKey(name);
+      if (existing >= 0) {
+        CdxTag& old = tags[static_cast<size_t>(existing)];
+        if (!dir.erase(bytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
+        dir.insert(bytes(dk), t.header);
+        // The replaced tag's pages are freed once nothing points at them.
+        std::vector<uint32_t> pages;
+        Tree(store, old.root, old.info.keyLength, old.pad).collectPages(pages);
+        for (uint32_t p : pages) store.release(p);
+        store.release(old.header);
+        store.release(old.header + kPageSize);
+        old = std::move(t);
+      } else {
+        dir.insert(bytes(dk), t.header);
+        tags.push_back(std::move(t));
+      }
+      if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
+    }); });
+  });
 }
 
 void StructuralIndex::Impl::deleteTag(std::string_view rawName) {
@@ -358,42 +380,56 @@ void StructuralIndex::Impl::rebuild(bool keepTags) {
         if (!t.gone) requireWritable(t);
     });
   }
-  std::vector<size_t> live;
-  std::vector<Entries> entries;
-  for (size_t i = 0; i < tags.size(); ++i) {
-    if (tags[i].gone || !keepTags) continue;
-    live.push_back(i);
-    entries.push_back(collectEntries(tags[i]));
-  }
-  restructure([&] { write([&] {
-    // Every page is written anew from the start of the file; the free list
-    // and any unreachable pages go.
-    store.startRebuild(!keepTags);
-    std::vector<std::pair<std::string, uint32_t>> dirEntries;
-    for (size_t j = 0; j < live.size(); ++j) {
-      CdxTag& t = tags[live[j]];
-      t.header = store.allocateHeader();
-      t.root = Tree::build(store, t.info.keyLength, t.pad, entries[j].keys, entries[j].recnos);
-      uint8_t hdr[kHeaderSize];
-      encodeTagHeader(headerFor(t, t.root), hdr);
-      store.writeRaw(t.header, hdr, kHeaderSize, true);
-      dirEntries.emplace_back(t.info.name, t.header);
+  withoutAppenders([&] {
+    std::vector<size_t> live;
+    std::vector<Entries> entries;
+    for (size_t i = 0; i < tags.size(); ++i) {
+      if (tags[i].gone || !keepTags) continue;
+      live.push_back(i);
+      entries.push_back(collectEntries(tags[i]));
     }
-    dirKeyLength = 10;
-    std::sort(dirEntries.begin(), dirEntries.end());
-    std::vector<uint8_t> keys;
-    std::vector<uint32_t> offsets;
-    for (auto& [name, off] : dirEntries) {
-      std::string k = directoryKey(name);
-      keys.insert(keys.end(), k.begin(), k.end());
-      offsets.push_back(off);
-    }
-    uint32_t dirRoot = Tree::build(store, dirKeyLength, ' ', keys, offsets);
-    uint8_t fh[kHeaderSize];
-    encodeFileHeader(dirRoot, fh);
-    store.setFileHeaderBytes(fh);
-    store.setDirectoryRoot(dirRoot);
-  }); });
+    // One complete copy of the index, every tag and the directory, with
+    // the file header pointing at it.
+    auto lay = [&](RebuildAt at) {
+      restructure([&] { write([&] {
+        store.startRebuild(at, !keepTags);
+        std::vector<std::pair<std::string, uint32_t>> dirEntries;
+        for (size_t j = 0; j < live.size(); ++j) {
+          CdxTag& t = tags[live[j]];
+          t.header = store.allocateHeader();
+          t.root = Tree::build(store, t.info.keyLength, t.pad, entries[j].keys, entries[j].recnos);
+          uint8_t hdr[kHeaderSize];
+          encodeTagHeader(headerFor(t, t.root), hdr);
+          store.writeRaw(t.header, hdr, kHeaderSize, true);
+          dirEntries.emplace_back(t.info.name, t.header);
+        }
+        dirKeyLength = 10;
+        std::sort(dirEntries.begin(), dirEntries.end());
+        std::vector<uint8_t> keys;
+        std::vector<uint32_t> offsets;
+        for (auto& [name, off] : dirEntries) {
+          std::string k = directoryKey(name);
+          keys.insert(keys.end(), k.begin(), k.end());
+          offsets.push_back(off);
+        }
+        uint32_t dirRoot = Tree::build(store, dirKeyLength, ' ', keys, offsets);
+        uint8_t fh[kHeaderSize];
+        encodeFileHeader(dirRoot, fh);
+        store.setFileHeaderBytes(fh);
+        store.setDirectoryRoot(dirRoot);
+      }); });
+    };
+    // The file ends up rewritten compactly from offset 1024, but no page in
+    // use is overwritten before the header points elsewhere: a first copy
+    // goes after the end of the file, and only then the final one at the
+    // start (after a second copy further on when the first lies too low
+    // for the final one to fit below it). A writer killed at any moment
+    // leaves the old index or a new one, whole.
+    lay(RebuildAt::End);
+    auto [from, to] = store.rebuiltPages();
+    if (kHeaderSize + (to - from) > from) lay(RebuildAt::End);
+    lay(RebuildAt::Start);
+  });
   if (keepTags)
     std::erase_if(tags, [](const CdxTag& t) { return t.gone; });
   else

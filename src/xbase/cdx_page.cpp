@@ -1,3 +1,5 @@
+// Headers and nodes of .cdx files, byte for byte. FORMAT.md, "Headers" and
+// "Nodes".
 #include "xbase/cdx_page.h"
 
 #include <algorithm>

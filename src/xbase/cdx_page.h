@@ -1,6 +1,7 @@
 // Page-level layout of compound index (.cdx) files: the 1024-byte headers
 // and the 512-byte interior and compact leaf nodes, decoded into a plain
 // form the tree code works on and encoded back byte for byte.
+// FORMAT.md, "Headers" and "Nodes".
 #pragma once
 
 #include <cstdint>

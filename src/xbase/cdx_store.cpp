@@ -1,3 +1,6 @@
+// The pages of one .cdx file: cache, index lock, allocation and the free
+// list (the write-out is in cdx_writeout.cpp). FORMAT.md, "Free pages" and
+// "Locking and change visibility".
 #include "xbase/cdx_store.h"
 
 #include <algorithm>
@@ -96,6 +99,7 @@ bool PageStore::readHeader(FileHeader& h) {
                   file_.name());
     dropCache();
     fileEnd_ = 0;  // another program may have grown the file
+    if (!(h == header_)) spare_.clear();  // and used pages we had spare
     header_ = h;
     headerKnown_ = true;
     changed_ = true;
@@ -166,7 +170,7 @@ void PageStore::beginWrite(int timeoutMs) {
       // Our unwritten changes build on the header as we last saw it; that
       // nobody changed it is checked when they are written.
       if (cacheOverBudget()) {
-        writeOut();
+        writeOut(false);
         dropCache();
       }
     } else {
@@ -184,7 +188,8 @@ void PageStore::beginWrite(int timeoutMs) {
     touched_ = false;
     undoCount_ = 0;
     ++op_;
-    mark_ = Mark{dirty_.size(), released_.size(), popped_.size(), raw_.size(), fileEnd_, freeHead_, dirRoot_, dirRootChanged_};
+    mark_ = Mark{dirty_.size(), released_.size(), popped_.size(), raw_.size(), spareUsed_,
+                 fileEnd_,      freeHead_,        dirRoot_,       dirRootChanged_};
   } catch (...) {
     endWrite();
     throw;
@@ -196,9 +201,9 @@ void PageStore::setWriteBack(bool on) {
 }
 
 void PageStore::flush(int timeoutMs) {
-  if (!pending_) return;
+  if (!pending_ && spare_.empty()) return;
   writeLockTimeout_ = timeoutMs;
-  writeOut();
+  writeOut(true);
 }
 
 void PageStore::trimTail() {
@@ -241,6 +246,7 @@ void PageStore::abort() {
     released_.resize(mark_.released);
     popped_.resize(mark_.popped);
     raw_.resize(mark_.raw);
+    spareUsed_ = mark_.spareUsed;
     fileEnd_ = mark_.fileEnd;
     freeHead_ = mark_.freeHead;
     dirRoot_ = mark_.dirRoot;
@@ -256,6 +262,7 @@ void PageStore::abort() {
 }
 
 void PageStore::clearChanges() {
+  spareUsed_ = 0;
   dirty_.clear();
   released_.clear();
   popped_.clear();
@@ -266,12 +273,15 @@ void PageStore::clearChanges() {
   dirRootChanged_ = false;
 }
 
-void PageStore::startRebuild(bool keepBlocks) {
+void PageStore::startRebuild(RebuildAt at, bool keepBlocks) {
   touched_ = true;
   keepBlocks_ = keepBlocks && !shared_;
   dropCache();
   rebuilding_ = true;
-  fileEnd_ = kHeaderSize;
+  spare_.clear();  // the file is laid out anew
+  spareUsed_ = 0;
+  if (at == RebuildAt::Start || fileEnd_ < kHeaderSize) fileEnd_ = kHeaderSize;
+  rebuiltFrom_ = fileEnd_;
   freeHead_ = 0;
   emptyFree_ = 0;
   popped_.clear();
@@ -307,6 +317,7 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
   } catch (const CorruptPage& e) {
     corrupt(e.what);
   }
+  s.diskRoot = s.node.root();
   return cache_.put(off, std::move(s));
 }
 
@@ -325,7 +336,9 @@ Node& PageStore::modify(uint32_t off, int keyLength, uint8_t pad) {
 
 Node& PageStore::allocate(int keyLength, uint8_t pad, uint16_t attr) {
   uint32_t off;
-  if (!rebuilding_ && !isEmptyMarker(freeHead_)) {
+  if (!rebuilding_ && spareUsed_ < spare_.size()) {
+    off = spare_[spareUsed_++];
+  } else if (!rebuilding_ && !isEmptyMarker(freeHead_)) {
     // Pages freed by an earlier change are unreachable; those freed by this
     // one stay untouched until it is written.
     off = freeHead_;
@@ -371,7 +384,9 @@ void PageStore::release(uint32_t off) {
   remember(off, s);
   touched_ = true;
   released_.push_back(off);
-  if (s) s->dirty = false;
+  // Out of the cache at once (its budget counts what is held), and so no
+  // longer a page with changes to write.
+  if (s) cache_.erase(off);
   ++generation_;
 }
 
@@ -385,29 +400,6 @@ void PageStore::readRaw(uint32_t off, uint8_t* buf, size_t n) {
   if (file_.readSome(off, buf, n) != n) corrupt("a header at " + std::to_string(off) + " lies past the end of the file");
 }
 
-void PageStore::writePages(std::vector<Slot*>& pages) {
-  constexpr size_t kMaxRun = 128;
-  std::sort(pages.begin(), pages.end(), [](const Slot* a, const Slot* b) { return a->node.offset < b->node.offset; });
-  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-  std::vector<uint8_t> buf;
-  // Neighbouring pages go out in one write.
-  for (size_t i = 0; i < pages.size();) {
-    size_t j = i + 1;
-    while (j < pages.size() && j - i < kMaxRun && pages[j]->node.offset == pages[j - 1]->node.offset + kPageSize) ++j;
-    buf.resize((j - i) * kPageSize);
-    for (size_t k = i; k < j; ++k) {
-      try {
-        encodeNode(pages[k]->node, pages[k]->pad, buf.data() + (k - i) * kPageSize);
-      } catch (const CorruptPage& e) {
-        corrupt(e.what);
-      }
-    }
-    file_.writeAt(pages[i]->node.offset, buf.data(), buf.size());
-    i = j;
-  }
-  pages.clear();
-}
-
 void PageStore::commit() {
   if (!touched_) return;  // nothing changed: the update counter stays
   touched_ = false;
@@ -419,112 +411,7 @@ void PageStore::commit() {
     ++generation_;
     return;
   }
-  writeOut();
-}
-
-void PageStore::writeOut() {
-  bool own = !locked_;
-  lockForWriting(writeLockTimeout_);
-  if (own && shared_ && pending_) {
-    // Gathered without the lock: nobody may have written since.
-    FileHeader h;
-    try {
-      readHeader(h);
-    } catch (...) {
-      unlockForWriting();
-      throw;
-    }
-  }
-  std::unordered_set<uint32_t> gone(released_.begin(), released_.end());
-  auto live = [&](uint32_t off) -> Slot* {
-    if (gone.count(off)) return nullptr;
-    Slot* s = cache_.find(off);
-    return s && s->dirty ? s : nullptr;
-  };
-  try {
-    // 0. Pages taken from the free list leave it first: a crash after this
-    //    loses them, but never hands a live page out twice.
-    if (!popped_.empty() && !rebuilding_) {
-      uint8_t b[4];
-      putLe32(b, freeHead_);
-      file_.writeAt(kHdrFree, b, 4);
-    }
-    std::vector<Slot*> batch;
-    // 1. New pages and new tag headers, before anything points at them.
-    for (uint32_t off : dirty_)
-      if (Slot* s = live(off); s && s->fresh) batch.push_back(s);
-    writePages(batch);
-    for (const Raw& r : raw_)
-      if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
-    // 2. Changed pages: interior nodes (which unlink pages about to be
-    //    freed) before leaves.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (uint32_t off : dirty_)
-        if (Slot* s = live(off); s && !s->fresh && s->node.leaf() == (pass == 1)) batch.push_back(s);
-      writePages(batch);
-    }
-    // 3. Tag headers and the directory root.
-    for (const Raw& r : raw_)
-      if (!r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
-    // 4. Freed pages join the free list; each holds the next one's offset.
-    uint8_t page[kPageSize];
-    for (uint32_t off : released_) {
-      std::memset(page, 0, sizeof page);
-      putLe32(page, isEmptyMarker(freeHead_) ? emptyFree_ : freeHead_);
-      file_.writeAt(off, page, kPageSize);
-      freeHead_ = off;
-      cache_.erase(off);
-    }
-    // 5. The header last: free list, update counter (and root).
-    uint32_t counter = header_.counter + 1;
-    if (!newFileHeader_.empty()) {
-      putLe32(newFileHeader_.data() + kHdrRoot, dirRoot_);
-      putLe32(newFileHeader_.data() + kHdrFree, freeHead_);
-      putBe32(newFileHeader_.data() + kHdrCounter, counter);
-      file_.writeAt(0, newFileHeader_.data(), newFileHeader_.size());
-    } else {
-      uint8_t h[12];
-      putLe32(h, dirRoot_);
-      putLe32(h + 4, freeHead_);
-      putBe32(h + 8, counter);
-      if (dirRootChanged_) {
-        file_.writeAt(0, h, 12);
-      } else {
-        file_.writeAt(4, h + 4, 8);
-      }
-    }
-    if (rebuilding_ && keepBlocks_) {
-      // Ours alone: the file is cut once the pages that usually follow (a
-      // tag made anew) have gone into the blocks it still has.
-      tailPending_ = true;
-    } else if (rebuilding_) {
-      tailPending_ = false;
-      file_.truncate(fileEnd_);
-    } else {
-      trimTail();
-    }
-    header_.root = dirRoot_;
-    header_.freeList = freeHead_;
-    header_.counter = counter;
-    headerKnown_ = true;
-  } catch (...) {
-    // What reached the file is unknown: start again from the file.
-    pending_ = false;
-    clearChanges();
-    invalidate();
-    if (own) unlockForWriting();
-    throw;
-  }
-  if (own) unlockForWriting();
-  for (uint32_t off : dirty_) {
-    if (Slot* s = cache_.find(off)) {
-      s->dirty = false;
-      s->fresh = false;
-    }
-  }
-  clearChanges();
-  pending_ = false;
-  ++generation_;
+  writeOut(!writeBack_);
 }
 
 std::vector<uint32_t> PageStore::freePages() {

@@ -2,10 +2,12 @@
 // nodes that is trusted only while the file header (update counter, free
 // list, directory root) is unchanged, the index lock, page allocation and
 // the free list, and the ordered write-out of one change.
+// FORMAT.md, "Locking and change visibility" and "Write order".
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,12 @@ constexpr uint64_t kIndexLockOffset = 0x7FFFFFFE;
 // Thrown when another program changed the file while an operation was
 // reading it without the lock; the operation starts again.
 struct Restart {};
+
+// Where a full rebuild lays out its pages.
+enum class RebuildAt {
+  Start,  // from offset 1024, over whatever was there
+  End,    // after the end of the file, leaving every page in use untouched
+};
 
 class PageStore {
  public:
@@ -75,6 +83,9 @@ class PageStore {
   // the header is checked only when they are written. abort() then undoes
   // only the operation in progress.
   void setWriteBack(bool on);
+  // Called before any change reaches the file: the table writes records
+  // it gathered first, so that no key goes out before its record.
+  void setBeforeWrite(std::function<void()> f) { beforeWrite_ = std::move(f); }
   bool writeBack() const { return writeBack_; }
   bool pending() const { return pending_; }
   void flush(int timeoutMs);
@@ -85,6 +96,11 @@ class PageStore {
   const Node& node(uint32_t off, int keyLength, uint8_t pad);
   Node& modify(uint32_t off, int keyLength, uint8_t pad);
   Node& allocate(int keyLength, uint8_t pad, uint16_t attr);
+  // A page allocated by the change under way (or gathered, not yet written).
+  bool isNew(uint32_t off) const {
+    const Slot* s = cache_.find(off);
+    return s && s->fresh;
+  }
   void release(uint32_t off);
   // Two adjacent pages at the end of the file, for a tag header.
   uint32_t allocateHeader();
@@ -95,11 +111,13 @@ class PageStore {
   void readRaw(uint32_t off, uint8_t* buf, size_t n);
   void setDirectoryRoot(uint32_t root);
 
-  // For a full rebuild: the file is laid out afresh from offset 1024, with
-  // no free pages; commit then also truncates it, or with `keepBlocks`
-  // leaves a shorter file's length alone until the next write (which
-  // usually grows it again) or closing.
-  void startRebuild(bool keepBlocks = false);
+  // For a full rebuild: the file is laid out afresh (from `at`), with no
+  // free pages; commit then also truncates it, or with `keepBlocks` leaves
+  // a shorter file's length alone until the next write (which usually
+  // grows it again) or closing.
+  void startRebuild(RebuildAt at, bool keepBlocks = false);
+  // Where the last rebuild put its pages: [first, end).
+  std::pair<uint64_t, uint64_t> rebuiltPages() const { return {rebuiltFrom_, fileEnd_}; }
   // The first 1024 bytes to write at commit (a rebuilt or new file).
   void setFileHeaderBytes(const uint8_t* bytes);
 
@@ -113,6 +131,8 @@ class PageStore {
  private:
   struct Slot {
     Node node;
+    // The root flag the file holds for this page (read, or last written).
+    bool diskRoot = false;
     uint8_t pad = ' ';
     bool dirty = false;
     bool fresh = false;
@@ -148,9 +168,45 @@ class PageStore {
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
   void dropCache();
-  // Encodes and writes `pages` (emptied), in order of offset.
-  void writePages(std::vector<Slot*>& pages);
-  void writeOut();      // every change gathered so far, in crash-safe order
+  // The sibling links and root flag a leaf may have on disk while its
+  // change is under way (FORMAT.md, "Write order"): links pass over new
+  // leaves that become part of the tree by another write than the leaf
+  // itself (its parent may not hold them yet), and a leaf already in the
+  // file keeps its root flag.
+  struct Interim {
+    uint32_t left, right;
+    bool root;
+  };
+  Interim interim(const Slot& s) const;
+  // For each new page, the write that makes it part of a tree: its
+  // nearest ancestor already in the file (or, for a new tree, its root).
+  void findAnchors();
+  // The page at `off` when it has changes to write.
+  Slot* live(uint32_t off) const;
+  struct Encoded {
+    uint32_t off = 0;
+    std::array<uint8_t, kPageSize> bytes;
+  };
+  // Encodes and writes `pages` (emptied), in order of offset; with
+  // `interim`, leaves with the links and root flag above, and those whose
+  // final ones differ added to `finals` as they are to be written later.
+  void writePages(std::vector<Slot*>& pages, bool interim = false, std::vector<Encoded>* finals = nullptr);
+  void encodeInto(Slot& s, const Interim* links, uint8_t* out);
+  std::vector<uint8_t> runBuf_;
+  // Writes encoded pages (emptied), neighbours in one write.
+  void writeRuns(std::vector<Encoded>& pages);
+  // The changed interior pages (not new ones), each level of the trees
+  // after the level below it.
+  std::vector<std::vector<Slot*>> interiorByHeight();
+  // Worked out per write-out, by offset: the anchors of new pages and the
+  // heights of changed interior ones (kept out of the slots, whose size
+  // sets how many pages the cache holds).
+  std::unordered_map<uint32_t, uint32_t> anchors_;
+  std::unordered_map<uint32_t, int> heights_;
+  int heightOf(const Slot& s);
+  // Every change gathered so far, in crash-safe order. `last`: the end of
+  // a gathering (or no gathering): freed pages go to the file's free list.
+  void writeOut(bool last);
   void clearChanges();
   // The page (`s`, null when not cached) as it was before this operation.
   void remember(uint32_t off, Slot* s);
@@ -186,6 +242,8 @@ class PageStore {
   std::vector<Raw> raw_;
   std::vector<uint8_t> newFileHeader_;
   uint64_t fileEnd_ = 0;
+  uint64_t rebuiltFrom_ = 0;
+  std::function<void()> beforeWrite_;
   uint32_t freeHead_ = 0;
   uint32_t emptyFree_ = 0;  // how this file marks an empty free list (0 or -1)
   uint32_t dirRoot_ = 0;
@@ -205,8 +263,15 @@ class PageStore {
   std::vector<Undo> undo_;
   size_t undoCount_ = 0;
   uint64_t op_ = 0;  // numbers the write operations
+  // Pages freed by changes already written, kept in memory while changes
+  // are gathered rather than written to the free list, and handed out
+  // again first; [0, spareUsed_) are taken by gathered changes. They join
+  // the file's free list with the last write-out of the gathering (a
+  // writer killed meanwhile leaves them unreachable, nothing worse).
+  std::vector<uint32_t> spare_;
+  size_t spareUsed_ = 0;
   struct Mark {
-    size_t dirty = 0, released = 0, popped = 0, raw = 0;
+    size_t dirty = 0, released = 0, popped = 0, raw = 0, spareUsed = 0;
     uint64_t fileEnd = 0;
     uint32_t freeHead = 0, dirRoot = 0;
     bool dirRootChanged = false;

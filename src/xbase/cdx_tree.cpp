@@ -1,3 +1,4 @@
+// One B+tree of a .cdx file. FORMAT.md, "Nodes" and "Write order".
 #include "xbase/cdx_tree.h"
 
 #include <algorithm>
@@ -176,6 +177,14 @@ bool Tree::lowerBound(Cursor& c, const uint8_t* key, uint32_t recno) {
   for (;;) {
     const Node& n = node(off);
     int i = lowerIndex(n, key, recno);
+    if (!n.leaf() && i == n.count() && i > 0) {
+      // Beyond every key here. A writer that died between a leaf and its
+      // parent leaves the parent's key below the leaf's new highest: look
+      // in the last child, where such keys are.
+      push(c, off, i - 1);
+      off = n.children[i - 1];
+      continue;
+    }
     push(c, off, i);
     if (n.leaf() || i >= n.count()) break;
     off = n.children[i];
@@ -190,6 +199,14 @@ bool Tree::seekPrefix(Cursor& c, const uint8_t* key, int len, bool after) {
   for (;;) {
     const Node& n = node(off);
     int i = prefixIndex(n, key, len, after);
+    if (!n.leaf() && i == n.count() && i > 0) {
+      // Beyond every key here. A writer that died between a leaf and its
+      // parent leaves the parent's key below the leaf's new highest: look
+      // in the last child, where such keys are.
+      push(c, off, i - 1);
+      off = n.children[i - 1];
+      continue;
+    }
     push(c, off, i);
     if (n.leaf() || i >= n.count()) break;
     off = n.children[i];
@@ -214,11 +231,6 @@ uint32_t Tree::findKey(const uint8_t* k) {
 
 bool Tree::overfull(const Node& n) const {
   return n.leaf() ? !leafFits(n, pad_) : n.count() > interiorCapacity(kl_);
-}
-
-bool Tree::thin(const Node& n) const {
-  if (n.leaf()) return leafBytes(n, 0, n.count(), pad_) <= kLeafRoom / 3;
-  return n.count() <= std::max(1, interiorCapacity(kl_) / 3);
 }
 
 void Tree::descendForInsert(Cursor& c, const uint8_t* key, uint32_t recno) {
@@ -318,8 +330,33 @@ Tree::Split Tree::splitPoint(const Node& n, int insertedAt) const {
   return at(m);
 }
 
+uint32_t Tree::relocate(Cursor& c, int level) {
+  uint32_t old = c.page[level];
+  const Node& n = node(old);
+  Node& copy = s_.allocate(kl_, pad_, n.attr);
+  uint32_t off = copy.offset;
+  copy = n;
+  copy.offset = off;
+  if (copy.left != kNoPage) modify(copy.left).right = off;
+  if (copy.right != kNoPage) modify(copy.right).left = off;
+  if (level == 0) {
+    root_ = off;
+    rootChanged_ = true;
+  } else {
+    modify(c.page[level - 1]).children[static_cast<size_t>(c.index[level - 1])] = off;
+  }
+  s_.release(old);
+  c.page[level] = off;
+  return off;
+}
+
 void Tree::split(Cursor& c, int level, int insertedAt) {
   std::vector<uint32_t> made;
+  // An interior page in the file is not cut in place: its upper half
+  // would leave the tree (its leaves still linked along the level) until
+  // the parent holds the new page. Both halves go to new pages, which the
+  // parent takes in one write.
+  if (!node(c.page[level]).leaf() && !s_.isNew(c.page[level])) relocate(c, level);
   uint32_t cur = c.page[level];
   for (;;) {
     Node& n = modify(cur);
@@ -416,51 +453,11 @@ void Tree::afterShrink(Cursor& c, int level) {
     afterShrink(c, level - 1);
     return;
   }
-  if (thin(*n) && tryMerge(c, level)) return;
+  // Thin pages are kept, not merged with a neighbour: a merge moves keys
+  // into a page its parent still bounds below them, which no order of
+  // writes makes safe for a reader should the writer die half-way. A page
+  // is dropped only once it is empty.
   fixParentKey(c, level);
-}
-
-bool Tree::tryMerge(Cursor& c, int level) {
-  const Node& p = node(c.page[level - 1]);
-  int i = c.index[level - 1];
-  Node& n = modify(c.page[level]);
-  auto fitsTogether = [&](const Node& a, const Node& b) {
-    if (!a.leaf()) return a.count() + b.count() <= interiorCapacity(kl_);
-    Node both = a;
-    Node tail = b;
-    tail.moveTail(0, both);
-    return leafFits(both, pad_);
-  };
-  // Into the left neighbour, when it shares the parent.
-  if (i > 0 && p.children[i - 1] == n.left && n.left != kNoPage) {
-    Node& l = modify(n.left);
-    if (l.leaf() == n.leaf() && fitsTogether(l, n)) {
-      n.moveTail(0, l);
-      unlink(n);
-      s_.release(n.offset);
-      Node& pm = modify(c.page[level - 1]);
-      pm.erase(i);
-      pm.set(i - 1, l.key(l.count() - 1), l.recnos.back());
-      c.index[level - 1] = i - 1;
-      afterShrink(c, level - 1);
-      return true;
-    }
-  }
-  // Or take in the right neighbour.
-  if (i + 1 < p.count() && p.children[i + 1] == n.right && n.right != kNoPage) {
-    Node& r = modify(n.right);
-    if (r.leaf() == n.leaf() && fitsTogether(n, r)) {
-      r.moveTail(0, n);
-      unlink(r);
-      s_.release(r.offset);
-      Node& pm = modify(c.page[level - 1]);
-      pm.erase(i + 1);
-      pm.set(i, n.key(n.count() - 1), n.recnos.back());
-      afterShrink(c, level - 1);
-      return true;
-    }
-  }
-  return false;
 }
 
 void Tree::collectPages(std::vector<uint32_t>& out) {

@@ -1,6 +1,7 @@
 // One B+tree of a .cdx file (a tag, or the tag directory): positioning,
-// stepping, insertion with page splits, removal with merging of thin pages
-// and dropping of empty ones, bulk building and a structural check.
+// stepping, insertion with page splits, removal with dropping of empty
+// pages, bulk building and a structural check. FORMAT.md, "Nodes" and
+// "Write order".
 //
 // Entries are ordered by (key bytes, record number). Interior entries hold
 // the highest entry of their child.
@@ -93,10 +94,11 @@ class Tree {
   void afterShrink(Cursor& c, int level);
   void fixParentKey(Cursor& c, int level);
   bool overfull(const Node& n) const;
-  bool thin(const Node& n) const;
   void unlink(const Node& n);
-  bool tryMerge(Cursor& c, int level);
   void split(Cursor& c, int level, int insertedAt);
+  // Moves the page at `level` of the cursor to a new page (its parent or
+  // the root, and its neighbours, pointing there); the old one is freed.
+  uint32_t relocate(Cursor& c, int level);
   // Where an overfull node splits: entries [at, count) move to a new right
   // node. For leaves, the stored key bytes of the two halves.
   struct Split {

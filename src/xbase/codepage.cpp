@@ -1,3 +1,4 @@
+// Codepage marks and text conversion. FORMAT.md, "Codepage marks".
 #include "xbase/codepage.h"
 
 #include <array>

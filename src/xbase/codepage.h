@@ -1,5 +1,6 @@
 // Conversion between a table's codepage and the program's text (UTF-8). This
 // is the one place where stored bytes become text and back.
+// FORMAT.md, "Codepage marks".
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
+// The data session. FORMAT.md, "The engine's headers".
 #include "xbase/datasession.h"
 
-#include <unistd.h>
-
+#include "port/system.h"
 #include "xbase/error.h"
 #include "xbase/file.h"
 #include "xbase/strings.h"
@@ -81,16 +81,14 @@ WorkArea& DataSession::createTable(const fs::path& dbf, const std::vector<FieldS
 
 const fs::path& DataSession::tempFolder() {
   if (temp_.empty()) {
-    fs::path base = fs::temp_directory_path();
-    for (unsigned n = 0;; ++n) {
-      fs::path p = base / ("kr619-" + std::to_string(::getpid()) + "-" + std::to_string(n));
-      std::error_code ec;
-      if (fs::create_directory(p, ec)) {
-        temp_ = p;
-        break;
-      }
-      if (n > 1000) throw Error(kErrorWriting, "cannot make a folder for temporary tables", base.string());
-    }
+    // Private to this user: the cursors may hold rows of the garden
+    // database, and nobody else may plant files in it.
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (!ec) temp_ = port::makePrivateFolder(base, "kr619-" + std::to_string(port::processId()) + "-", ec);
+    if (ec)
+      throw Error(codeFromErrno(ec.default_error_condition().value(), true),
+                  "cannot make a folder for temporary tables", base.string());
   }
   return temp_;
 }

@@ -1,5 +1,6 @@
 // The data session: the work areas open in the program by alias, and the
 // settings every routine relies on (SET DELETED, SET EXACT).
+// FORMAT.md, "The engine's headers".
 #pragma once
 
 #include <filesystem>

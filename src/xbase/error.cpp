@@ -1,3 +1,4 @@
+// Engine errors and their run-time numbers. FORMAT.md, "The engine's headers".
 #include "xbase/error.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 // Errors raised by the table engine. Each carries the run-time error number
 // that the program's error trap explains to the user.
+// FORMAT.md, "The engine's headers".
 #pragma once
 
 #include <stdexcept>

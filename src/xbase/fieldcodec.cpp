@@ -1,3 +1,4 @@
+// Field values in record bytes. FORMAT.md, "Records".
 #include "xbase/fieldcodec.h"
 
 #include <algorithm>

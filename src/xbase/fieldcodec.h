@@ -1,4 +1,5 @@
 // Encoding and decoding of the fixed-width field types within a record.
+// FORMAT.md, "Records".
 #pragma once
 
 #include <bit>

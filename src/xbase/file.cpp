@@ -1,15 +1,12 @@
+// Files of the database through src/port. FORMAT.md, "Locks" and "Errors on
+// reading".
 #include "xbase/file.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
+#include "port/system.h"
 #include "xbase/error.h"
 #include "xbase/strings.h"
 
@@ -22,64 +19,54 @@ File::File(File&& o) noexcept { *this = std::move(o); }
 File& File::operator=(File&& o) noexcept {
   if (this != &o) {
     close();
-    fd_ = o.fd_;
+    file_ = std::move(o.file_);
+    map_ = std::move(o.map_);
     writable_ = o.writable_;
+    marked_ = o.marked_;
     name_ = std::move(o.name_);
-    map_ = o.map_;
-    mapLen_ = o.mapLen_;
-    o.fd_ = -1;
-    o.map_ = nullptr;
-    o.mapLen_ = 0;
+    o.marked_ = false;
   }
   return *this;
 }
 
-File File::open(const std::filesystem::path& path, Mode mode) {
+void File::fail(const std::error_code& ec, const std::string& what, bool writing) const {
+  if (ec == port::Fault::NotRegularFile)
+    throw Error(kAccessDenied, std::string("is ") + port::describe(port::fileKind(name_)) + ", not a regular file",
+                name_);
+  if (ec == std::errc::is_a_directory) throw Error(kFileNotFound, "is a folder, not a file", name_);
+  throwErrno(ec.default_error_condition().value(), what, name_, writing);
+}
+
+File File::open(const std::filesystem::path& path, Mode mode, port::Visibility vis) {
   File f;
   f.name_ = path.string();
-  int flags = O_CLOEXEC;
-  switch (mode) {
-    case Mode::ReadOnly: flags |= O_RDONLY; break;
-    case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-  }
-  int fd = ::open(f.name_.c_str(), flags, 0666);
-  if (fd < 0) throwErrno(errno, "cannot open file", f.name_, mode == Mode::Create);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw Error(kFileNotFound, "is a folder, not a file", f.name_);
-  }
-  f.fd_ = fd;
+  std::error_code ec;
+  port::Access access = mode == Mode::ReadOnly ? port::Access::Read : port::Access::ReadWrite;
+  port::Disposition disp = mode == Mode::OpenOrCreate ? port::Disposition::OpenOrCreate : port::Disposition::OpenExisting;
+  f.file_ = port::File::open(path, access, disp, ec, vis);
+  if (ec) f.fail(ec, "cannot open file", mode == Mode::OpenOrCreate);
   f.writable_ = mode != Mode::ReadOnly;
   return f;
 }
 
 void File::close() {
-  unmap();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  map_.reset();
+  if (marked_) unmarkOpen();
+  file_.close();
 }
 
 uint64_t File::size() const {
-  struct stat st;
-  if (fstat(fd_, &st) != 0) throwErrno(errno, "cannot read file size", name_, false);
-  return static_cast<uint64_t>(st.st_size);
+  std::error_code ec;
+  uint64_t n = file_.size(ec);
+  if (ec) fail(ec, "cannot read file size", false);
+  return n;
 }
 
 size_t File::readSome(uint64_t off, void* buf, size_t n) const {
-  size_t done = 0;
-  auto* p = static_cast<char*>(buf);
-  while (done < n) {
-    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throwErrno(errno, "read failed", name_, false);
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return done;
+  std::error_code ec;
+  size_t got = file_.readAt(off, buf, n, ec);
+  if (ec) fail(ec, "read failed", false);
+  return got;
 }
 
 void File::readAt(uint64_t off, void* buf, size_t n) const {
@@ -89,56 +76,35 @@ void File::readAt(uint64_t off, void* buf, size_t n) const {
 
 void File::writeAt(uint64_t off, const void* buf, size_t n) {
   if (!writable_) throw Error(kReadOnlyMedia, "file is open read-only", name_);
-  size_t done = 0;
-  auto* p = static_cast<const char*>(buf);
-  while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throwErrno(errno, "write failed", name_, true);
-    }
-    done += static_cast<size_t>(r);
-  }
+  std::error_code ec;
+  if (!file_.writeAt(off, buf, n, ec)) fail(ec, "write failed", true);
 }
 
 void File::truncate(uint64_t len) {
-  if (ftruncate(fd_, static_cast<off_t>(len)) != 0) throwErrno(errno, "cannot set file size", name_, true);
+  std::error_code ec;
+  if (!file_.truncate(len, ec)) fail(ec, "cannot set file size", true);
 }
 
-void File::sync() { ::fdatasync(fd_); }
-
-namespace {
-bool ofdLock(int fd, short type, uint64_t off, uint64_t len, int cmd) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(off);
-  fl.l_len = static_cast<off_t>(len);
-  fl.l_pid = 0;
-  for (;;) {
-    if (fcntl(fd, cmd, &fl) == 0) return true;
-    if (errno == EINTR) continue;
-    return false;
-  }
-}
-}  // namespace
+void File::sync() { file_.sync(); }
 
 bool File::tryLock(uint64_t off, uint64_t len) {
-  if (ofdLock(fd_, F_WRLCK, off, len, F_OFD_SETLK)) return true;
-  if (errno == EAGAIN || errno == EACCES) return false;
-  if (errno == EBADF) {
+  std::error_code ec;
+  if (file_.tryLock(off, len, port::LockMode::Exclusive, ec)) return true;
+  if (!ec) return false;
+  if (ec == std::errc::bad_file_descriptor) {
     // A descriptor opened read-only cannot hold a write lock; a read lock
     // still excludes the writers.
-    if (ofdLock(fd_, F_RDLCK, off, len, F_OFD_SETLK)) return true;
-    if (errno == EAGAIN || errno == EACCES) return false;
+    if (file_.tryLock(off, len, port::LockMode::Shared, ec)) return true;
+    if (!ec) return false;
   }
-  throwErrno(errno, "lock failed", name_, false);
+  fail(ec, "lock failed", false);
 }
 
 bool File::tryLockShared(uint64_t off, uint64_t len) {
-  if (ofdLock(fd_, F_RDLCK, off, len, F_OFD_SETLK)) return true;
-  if (errno == EAGAIN || errno == EACCES) return false;
-  throwErrno(errno, "lock failed", name_, false);
+  std::error_code ec;
+  if (file_.tryLock(off, len, port::LockMode::Shared, ec)) return true;
+  if (ec) fail(ec, "lock failed", false);
+  return false;
 }
 
 bool File::lock(uint64_t off, uint64_t len, int timeoutMs) {
@@ -152,32 +118,31 @@ bool File::lock(uint64_t off, uint64_t len, int timeoutMs) {
   }
 }
 
-void File::unlock(uint64_t off, uint64_t len) { ofdLock(fd_, F_UNLCK, off, len, F_OFD_SETLK); }
+void File::unlock(uint64_t off, uint64_t len) { file_.unlock(off, len); }
 
-bool File::lockedByOther(uint64_t off, uint64_t len) const {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(off);
-  fl.l_len = static_cast<off_t>(len);
-  fl.l_pid = 0;
-  if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
-  return fl.l_type != F_UNLCK;
+bool File::lockedByOther(uint64_t off, uint64_t len) const { return file_.lockedByOther(off, len); }
+
+bool File::markOpen(bool exclusive) {
+  if (file_.marksAreRangeLocks()) return true;
+  std::error_code ec;
+  if (file_.tryMark(exclusive ? port::LockMode::Exclusive : port::LockMode::Shared, ec)) {
+    marked_ = true;
+    return true;
+  }
+  if (ec) fail(ec, "cannot mark the file open", false);
+  return false;
 }
 
-void File::unmap() {
-  if (map_) munmap(const_cast<uint8_t*>(map_), mapLen_);
-  map_ = nullptr;
-  mapLen_ = 0;
+void File::unmarkOpen() {
+  if (!marked_) return;
+  file_.unmark();
+  marked_ = false;
 }
 
 void File::remap(uint64_t len) {
-  unmap();
-  if (len == 0 || fd_ < 0) return;
-  void* p = mmap(nullptr, len, PROT_READ, MAP_SHARED, fd_, 0);
-  if (p == MAP_FAILED) return;  // callers fall back to reads
-  map_ = static_cast<const uint8_t*>(p);
-  mapLen_ = len;
+  map_.reset();
+  if (len == 0 || !file_.isOpen()) return;
+  map_ = port::Mapping::map(file_, len);  // empty on failure: callers fall back to reads
 }
 
 std::filesystem::path findFile(const std::filesystem::path& dir, const std::string& stem, const std::string& ext) {

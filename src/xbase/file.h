@@ -1,6 +1,8 @@
 // A file of the database as the engine sees it: positioned reads and writes,
-// byte-range locks that other xBase engines honour, and a read-only mapping
-// of the whole file for fast record access.
+// byte-range locks that other xBase engines honour, whole-file open marks,
+// and a read-only mapping of the whole file for fast record access. Errors
+// are xbase::Error; the system itself is reached through src/port.
+// FORMAT.md, "Locks", says which locks guard what.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +10,17 @@
 #include <filesystem>
 #include <string>
 
+#include "port/file.h"
+
 namespace xbase {
 
 class File {
  public:
-  enum class Mode { ReadOnly, ReadWrite, Create };
+  enum class Mode {
+    ReadOnly,
+    ReadWrite,
+    OpenOrCreate,  // read-write, made when missing, never truncated
+  };
 
   File() = default;
   ~File();
@@ -21,10 +29,12 @@ class File {
   File(File&& o) noexcept;
   File& operator=(File&& o) noexcept;
 
-  // Opens (or, with Mode::Create, creates anew) the file. Throws xbase::Error.
-  static File open(const std::filesystem::path& path, Mode mode);
+  // Opens a regular file: a folder is error 1, a FIFO, device or socket
+  // error 1705, at once. Other failures are mapped from the system's error.
+  static File open(const std::filesystem::path& path, Mode mode,
+                   port::Visibility vis = port::Visibility::Everyone);
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
   bool writable() const { return writable_; }
   const std::string& name() const { return name_; }
 
@@ -50,19 +60,27 @@ class File {
   // True when some other holder has a lock overlapping the range.
   bool lockedByOther(uint64_t off, uint64_t len) const;
 
+  // The open-mode mark other engines put on table, memo and index files
+  // (flock: shared for a shared open, exclusive for an exclusive one).
+  // False when another holder's mark conflicts. On file systems that carry
+  // such marks as whole-file byte-range locks (NFS, SMB) none is taken and
+  // the answer is true: the byte-range share lock of the table decides.
+  bool markOpen(bool exclusive);
+  void unmarkOpen();
+
   // A read-only shared mapping of the first `len` bytes (0 when unavailable).
   // Writes through writeAt() are visible in it; remap() after growth.
-  const uint8_t* map() const { return map_; }
-  uint64_t mappedSize() const { return mapLen_; }
+  const uint8_t* map() const { return map_.data(); }
+  uint64_t mappedSize() const { return map_.size(); }
   void remap(uint64_t len);
 
  private:
-  void unmap();
-  int fd_ = -1;
+  [[noreturn]] void fail(const std::error_code& ec, const std::string& what, bool writing) const;
+  port::File file_;
+  port::Mapping map_;
   bool writable_ = false;
+  bool marked_ = false;
   std::string name_;
-  const uint8_t* map_ = nullptr;
-  uint64_t mapLen_ = 0;
 };
 
 // Finds `stem` + `ext` in `dir` whatever the case of the name on disk

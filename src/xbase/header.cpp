@@ -1,9 +1,11 @@
+// The .dbf header and field descriptors. FORMAT.md, "Header" and
+// "`_NullFlags`".
 #include "xbase/header.h"
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "port/system.h"
 #include "xbase/error.h"
 #include "xbase/strings.h"
 
@@ -223,12 +225,10 @@ TableHeader buildHeader(uint8_t type, const std::vector<FieldSpec>& specs, uint8
   h.recordLength = static_cast<uint16_t>(offset);
   h.headerLength = static_cast<uint16_t>(32 + 32 * h.allFields.size() + 1 + (vfp ? 263 : 0));
   h.flags = (vfp && hasMemo) ? kHasMemo : 0;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  h.year = 1900 + tm.tm_year;
-  h.month = tm.tm_mon + 1;
-  h.day = tm.tm_mday;
+  port::Date d = port::today();
+  h.year = d.year;
+  h.month = d.month;
+  h.day = d.day;
   for (const auto& f : h.allFields)
     if (f.type != '0') h.fields.push_back(f);
   assignNullBits(h, {});

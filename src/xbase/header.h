@@ -1,4 +1,5 @@
 // The table header and field descriptors of a .dbf file.
+// FORMAT.md, "Header" and "`_NullFlags`".
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// FPT and DBT memo files. FORMAT.md, "Memo files".
 #include "xbase/memo.h"
 
 #include <vector>
@@ -18,13 +19,22 @@ void putBe32(uint8_t* p, uint32_t v) {
 constexpr uint32_t kFptHeader = 512;
 constexpr int kLockWaitMs = 5000;
 
+// Both header locks, so that every engine sharing the file is excluded
+// while blocks are handed out.
 class MemoLock {
  public:
   explicit MemoLock(File& f) : f_(f) {
-    if (!f_.lock(MemoFile::kLockOffset, 1, kLockWaitMs))
+    if (!f_.lock(MemoFile::kHeaderLockOffset, 1, kLockWaitMs))
       throw Error(kFileLocked, "memo file is locked by another user", f_.name());
+    if (!f_.lock(MemoFile::kLockOffset, 1, kLockWaitMs)) {
+      f_.unlock(MemoFile::kHeaderLockOffset, 1);
+      throw Error(kFileLocked, "memo file is locked by another user", f_.name());
+    }
   }
-  ~MemoLock() { f_.unlock(MemoFile::kLockOffset, 1); }
+  ~MemoLock() {
+    f_.unlock(MemoFile::kLockOffset, 1);
+    f_.unlock(MemoFile::kHeaderLockOffset, 1);
+  }
 
  private:
   File& f_;
@@ -32,7 +42,7 @@ class MemoLock {
 
 }  // namespace
 
-MemoFile MemoFile::open(const std::filesystem::path& path, Kind kind, bool writable) {
+MemoFile MemoFile::open(const std::filesystem::path& path, Kind kind, bool writable, bool exclusive) {
   MemoFile m;
   m.kind_ = kind;
   try {
@@ -41,6 +51,7 @@ MemoFile MemoFile::open(const std::filesystem::path& path, Kind kind, bool writa
     if (e.code() == kFileNotFound) throw Error(kMemoInvalid, "memo file is missing", path.string());
     throw;
   }
+  if (!m.file_.markOpen(exclusive)) throw Error(kFileInUse, "memo file is in use by another user", path.string());
   uint8_t h[8];
   if (m.file_.readSome(0, h, 8) < 8) throw Error(kMemoInvalid, "memo file is too short", path.string());
   if (kind == Kind::Fpt) {
@@ -55,11 +66,14 @@ MemoFile MemoFile::open(const std::filesystem::path& path, Kind kind, bool writa
   return m;
 }
 
-MemoFile MemoFile::create(const std::filesystem::path& path, uint16_t blockSize) {
+MemoFile MemoFile::create(const std::filesystem::path& path, uint16_t blockSize, bool privateFile) {
   MemoFile m;
   m.kind_ = Kind::Fpt;
   m.blockSize_ = blockSize;
-  m.file_ = File::open(path, File::Mode::Create);
+  m.file_ = File::open(path, File::Mode::OpenOrCreate,
+                       privateFile ? port::Visibility::OwnerOnly : port::Visibility::Everyone);
+  if (!m.file_.markOpen(true)) throw Error(kFileInUse, "memo file is in use by another user", path.string());
+  m.file_.truncate(0);
   std::vector<uint8_t> h(kFptHeader, 0);
   uint32_t first = (kFptHeader + blockSize - 1) / blockSize;
   putBe32(h.data(), first);
@@ -69,9 +83,11 @@ MemoFile MemoFile::create(const std::filesystem::path& path, uint16_t blockSize)
   return m;
 }
 
+uint32_t MemoFile::firstBlock() const { return (kFptHeader + blockSize_ - 1) / blockSize_; }
+
 void MemoFile::clear() {
   if (kind_ != Kind::Fpt) throw Error(kNotSupported, "only FPT memo files are written");
-  uint32_t first = (kFptHeader + blockSize_ - 1) / blockSize_;
+  uint32_t first = firstBlock();
   file_.truncate(static_cast<uint64_t>(first) * blockSize_);
   uint8_t b[4];
   putBe32(b, first);
@@ -123,42 +139,31 @@ std::string MemoFile::read(uint32_t block, uint32_t* typeOut) const {
   return data;
 }
 
-uint32_t MemoFile::write(uint32_t oldBlock, const std::string& data, uint32_t type) {
+uint32_t MemoFile::write(const std::string& data, uint32_t type) {
   if (kind_ != Kind::Fpt) throw Error(kNotSupported, "dBase memo files are read-only here", name());
   if (data.empty()) return 0;
   if (data.size() > 0x7FFFFFF0u) throw Error(kErrorWriting, "memo value is too large", name());
   uint32_t len = static_cast<uint32_t>(data.size());
   uint64_t needBlocks = (8ull + len + blockSize_ - 1) / blockSize_;
-  std::vector<uint8_t> buf(8 + len);
+  std::vector<uint8_t> buf(needBlocks * blockSize_, 0);
   putBe32(buf.data(), type);
   putBe32(buf.data() + 4, len);
   std::copy(data.begin(), data.end(), buf.begin() + 8);
 
   MemoLock lock(file_);
-  uint32_t next = nextFreeBlock();
-  uint32_t first = (kFptHeader + blockSize_ - 1) / blockSize_;
-  if (next < first) next = first;
-  if (oldBlock >= first && oldBlock < next) {
-    uint64_t off = static_cast<uint64_t>(oldBlock) * blockSize_;
-    uint8_t bh[8];
-    if (file_.readSome(off, bh, 8) == 8) {
-      uint64_t oldBlocks = (8ull + be32(bh + 4) + blockSize_ - 1) / blockSize_;
-      if (needBlocks <= oldBlocks && oldBlock + oldBlocks <= next) {
-        file_.writeAt(off, buf.data(), buf.size());
-        return oldBlock;
-      }
-    }
-  }
+  // Never below the end of the file, whatever the pointer says: blocks
+  // there may belong to a record (a pointer set back, an engine that
+  // crashed between its data and its pointer).
+  uint64_t next = std::max(nextFreeBlock(), firstBlock());
+  next = std::max(next, (file_.size() + blockSize_ - 1) / blockSize_);
   uint64_t newNext = next + needBlocks;
   if (newNext * blockSize_ > 0xFFFFFFFFull) throw Error(kErrorWriting, "memo file is full", name());
-  // Data first, then the header: a crash in between leaves only unused blocks.
-  uint64_t off = static_cast<uint64_t>(next) * blockSize_;
-  buf.resize(needBlocks * blockSize_, 0);
-  file_.writeAt(off, buf.data(), buf.size());
+  // Data first, then the pointer: a crash in between leaves only unused blocks.
+  file_.writeAt(next * blockSize_, buf.data(), buf.size());
   uint8_t h[4];
   putBe32(h, static_cast<uint32_t>(newNext));
   file_.writeAt(0, h, 4);
-  return next;
+  return static_cast<uint32_t>(next);
 }
 
 }  // namespace xbase

@@ -1,3 +1,4 @@
+// ASCII text helpers. FORMAT.md, "The engine's headers".
 #include "xbase/strings.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Small text helpers shared by the engine (ASCII case rules; the codepage
 // layer handles letters beyond ASCII).
+// FORMAT.md, "The engine's headers".
 #pragma once
 
 #include <cstddef>

@@ -1,13 +1,13 @@
+// One .dbf table: header, records, memo pointers, appends (the locks are in
+// table_locks.cpp). FORMAT.md, "Table" and "Write order".
 #include "xbase/table.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "port/system.h"
 #include "xbase/error.h"
 #include "xbase/fieldcodec.h"
 #include "xbase/strings.h"
@@ -22,12 +22,6 @@ uint32_t le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
-
-// Lock scheme bases.
-constexpr uint64_t kCdxLockBase = 0x7FFFFFFE;
-constexpr uint64_t kCdxFilePool = 0x07FFFFFF;
-constexpr uint64_t kFoxLockBase = 0x40000000;
-constexpr uint64_t kFoxFilePool = 0x3FFFFFFD;
 
 // Holds the header lock for one append or header update.
 class HeaderLock {
@@ -55,11 +49,9 @@ Table::~Table() {
       // Stamp the last-update date, as other engines do when a table they
       // changed is closed.
       if (lockHeader(200)) {
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        uint8_t d[3] = {static_cast<uint8_t>(tm.tm_year), static_cast<uint8_t>(tm.tm_mon + 1),
-                        static_cast<uint8_t>(tm.tm_mday)};
+        port::Date today = port::today();
+        uint8_t d[3] = {static_cast<uint8_t>(today.year - 1900), static_cast<uint8_t>(today.month),
+                        static_cast<uint8_t>(today.day)};
         file_.writeAt(1, d, 3);
         unlockHeader();
       }
@@ -107,15 +99,7 @@ std::unique_ptr<Table> Table::open(const fs::path& dbf, OpenOptions opts) {
     t->file_ = File::open(p, File::Mode::ReadOnly);
     t->readOnly_ = true;
   }
-  // Sharing mode: every user of the table holds a lock on one byte past the
-  // lock areas, shared for a shared open and exclusive for an exclusive one.
-  bool got;
-  if (opts.exclusive) {
-    got = t->file_.tryLock(kShareLockOffset, 1);
-  } else {
-    got = t->file_.tryLockShared(kShareLockOffset, 1);
-  }
-  if (!got) throw Error(kFileInUse, "file is in use by another user", t->name_);
+  if (!t->claim(opts.exclusive)) throw Error(kFileInUse, "file is in use by another user", t->name_);
   t->loadHeader();
   return t;
 }
@@ -149,12 +133,13 @@ void Table::openMemo(bool create, uint16_t blockSize) {
   fs::path stem = path_.stem();
   fs::path dir = path_.parent_path();
   if (create) {
-    memo_ = std::make_unique<MemoFile>(MemoFile::create(dir / (stem.string() + ".fpt"), blockSize));
+    memo_ = std::make_unique<MemoFile>(MemoFile::create(dir / (stem.string() + ".fpt"), blockSize, temporary_));
     return;
   }
   fs::path mp = findFile(dir, stem.string(), ext);
   if (mp.empty()) throw Error(kMemoInvalid, "memo file is missing", (dir / (stem.string() + ext)).string());
-  memo_ = std::make_unique<MemoFile>(MemoFile::open(mp, dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt, !readOnly_));
+  memo_ = std::make_unique<MemoFile>(
+      MemoFile::open(mp, dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt, !readOnly_, exclusive_));
 }
 
 std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<FieldSpec>& fields, CreateOptions opts) {
@@ -163,19 +148,31 @@ std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<Fiel
   t->path_ = dbf;
   t->name_ = dbf.string();
   t->exclusive_ = true;
-  t->temporary_ = opts.temporary;
-  std::error_code ec;
+  auto vis = opts.temporary ? port::Visibility::OwnerOnly : port::Visibility::Everyone;
+  // Nothing is cut or removed before the table is ours alone: another
+  // program may have it open (and mapped).
+  t->file_ = File::open(dbf, File::Mode::OpenOrCreate, vis);
+  if (!t->claim(true)) throw Error(kFileInUse, "file is in use by another user", t->name_);
   for (const char* ext : {".cdx", ".fpt"}) {
     fs::path other = dbf;
     other.replace_extension(ext);
+    std::error_code ec;
+    if (!fs::exists(other, ec)) continue;
+    // An engine that marks only the memo or index file open keeps it.
+    File f = File::open(other, File::Mode::ReadOnly);
+    if (!f.markOpen(true)) throw Error(kFileInUse, "file is in use by another user", other.string());
     fs::remove(other, ec);
+    if (ec)
+      throw Error(codeFromErrno(ec.default_error_condition().value(), true), "cannot remove the old file",
+                  other.string());
   }
-  t->file_ = File::open(dbf, File::Mode::Create);
-  if (!t->file_.tryLock(kShareLockOffset, 1)) throw Error(kFileInUse, "file is in use by another user", t->name_);
+  t->temporary_ = opts.temporary;  // only now are the files ours to remove
   h.recordCount = 0;
   std::vector<uint8_t> bytes = serializeHeader(h);
   bytes.push_back(0x1A);
+  t->file_.remap(0);
   t->file_.writeAt(0, bytes.data(), bytes.size());
+  t->file_.truncate(bytes.size());
   t->header_ = h;
   t->codepage_ = &Codepage::fromMark(h.codepageMark);
   bool memoFields = std::any_of(h.fields.begin(), h.fields.end(), [](const FieldDef& f) { return f.isMemo(); });
@@ -360,7 +357,7 @@ void Table::setValue(std::string& rec, int field, const Value& v) {
     if (!memo_) throw Error(kMemoInvalid, "memo file is missing", name_);
     checkWritable();
     std::string data = (textMemo && v.isText() && !f.binary()) ? codepage_->fromUtf8(v.str()) : v.str();
-    uint32_t block = memo_->write(memoPointer(rec, f), data, textMemo ? MemoFile::kText : MemoFile::kPicture);
+    uint32_t block = memo_->write(data, textMemo ? MemoFile::kText : MemoFile::kPicture);
     setMemoPointer(rec, f, block);
     if (f.nullBit >= 0) setNullBit(rec, f.nullBit, false);
     return;
@@ -387,17 +384,15 @@ void Table::checkWritable() const {
 }
 
 void Table::writeHeaderCountAndDate(uint32_t count) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  uint8_t b[7] = {static_cast<uint8_t>(tm.tm_year), static_cast<uint8_t>(tm.tm_mon + 1),
-                  static_cast<uint8_t>(tm.tm_mday), static_cast<uint8_t>(count & 0xFF),
+  port::Date today = port::today();
+  uint8_t b[7] = {static_cast<uint8_t>(today.year - 1900), static_cast<uint8_t>(today.month),
+                  static_cast<uint8_t>(today.day), static_cast<uint8_t>(count & 0xFF),
                   static_cast<uint8_t>((count >> 8) & 0xFF), static_cast<uint8_t>((count >> 16) & 0xFF),
                   static_cast<uint8_t>((count >> 24) & 0xFF)};
   file_.writeAt(1, b, 7);
-  header_.year = 1900 + tm.tm_year;
-  header_.month = tm.tm_mon + 1;
-  header_.day = tm.tm_mday;
+  header_.year = today.year;
+  header_.month = today.month;
+  header_.day = today.day;
 }
 
 void Table::writeRecord(uint32_t recno, const std::string& rec) {
@@ -411,13 +406,7 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
   bool ownLock = !fileLocked_ && !exclusive_ && !recordLockedByUs(recno);
   if (ownLock && !lockRecord(recno))
     throw Error(kRecordLocked, "record " + std::to_string(recno) + " is in use by another user", name_);
-  try {
-    if (indexes_) {
-      indexes_->checkWritable(*this);
-      std::string old;
-      readRecord(recno, old);
-      indexes_->recordChanged(*this, recno, old, rec);
-    }
+  auto put = [&] {
     if (!pending_.empty() && recno >= pendingFirst_) {
       std::memcpy(pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength, rec.data(),
                   rec.size());
@@ -426,6 +415,16 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
       file_.writeAt(off, rec.data(), rec.size());
     }
     modified_ = true;
+  };
+  try {
+    if (indexes_) {
+      indexes_->checkWritable(*this);
+      std::string old;
+      readRecord(recno, old);
+      indexes_->recordChanged(*this, recno, old, rec, put);
+    } else {
+      put();
+    }
   } catch (...) {
     if (ownLock) unlockRecord(recno);
     throw;
@@ -442,12 +441,18 @@ uint32_t Table::appendRecord(const std::string& rec) {
     // one go, with the count, when the batch ends or the buffer fills.
     if (header_.recordCount == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
     uint32_t recno = header_.recordCount + 1;
-    if (indexes_) indexes_->recordAppended(*this, recno, rec);
-    if (pending_.empty()) pendingFirst_ = recno;
-    pending_ += rec;
-    header_.recordCount = recno;
-    modified_ = true;
-    if (pending_.size() >= kAppendBuffer) writePending();
+    auto gather = [&] {
+      if (pending_.empty()) pendingFirst_ = recno;
+      pending_ += rec;
+      header_.recordCount = recno;
+      modified_ = true;
+      if (pending_.size() >= kAppendBuffer) writePending();
+    };
+    if (indexes_) {
+      indexes_->recordAppended(*this, recno, rec, gather);
+    } else {
+      gather();
+    }
     return recno;
   }
   HeaderLock lock(*this);
@@ -461,14 +466,21 @@ uint32_t Table::appendRecord(const std::string& rec) {
   if (count == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
   uint32_t recno = count + 1;
   uint64_t off = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
-  if (indexes_) indexes_->recordAppended(*this, recno, rec);
-  std::string out = rec;
-  out.push_back(0x1A);
-  // The record first, then the count: a crash in between loses only this row.
-  file_.writeAt(off, out.data(), out.size());
-  writeHeaderCountAndDate(recno);
-  header_.recordCount = recno;
-  modified_ = true;
+  auto put = [&] {
+    std::string out = rec;
+    out.push_back(0x1A);
+    // The record, then the count, then (the caller's) keys: a crash in
+    // between loses this row or leaves it without keys, nothing else.
+    file_.writeAt(off, out.data(), out.size());
+    writeHeaderCountAndDate(recno);
+    header_.recordCount = recno;
+    modified_ = true;
+  };
+  if (indexes_) {
+    indexes_->recordAppended(*this, recno, rec, put);
+  } else {
+    put();
+  }
   return recno;
 }
 
@@ -545,85 +557,6 @@ void Table::trimTail() {
     file_.truncate(end);
   }
   tailPending_ = false;
-}
-
-Table::LockRange Table::headerLockRange() const {
-  if (hasStructuralIndexFlag()) return {kCdxLockBase, 1};
-  return {kFoxLockBase, 1};
-}
-
-Table::LockRange Table::recordLockRange(uint32_t recno) const {
-  if (hasStructuralIndexFlag()) return {kCdxLockBase - recno, 1};
-  return {kFoxLockBase + header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength, 1};
-}
-
-Table::LockRange Table::fileLockRange() const {
-  if (hasStructuralIndexFlag()) return {kCdxLockBase - kCdxFilePool, kCdxFilePool};
-  return {kFoxLockBase + 1, kFoxFilePool};
-}
-
-bool Table::lockRecord(uint32_t recno, int timeoutMs) {
-  if (exclusive_ || fileLocked_ || recordLockedByUs(recno)) return true;
-  LockRange r = recordLockRange(recno);
-  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
-  lockedRecords_.push_back(recno);
-  return true;
-}
-
-void Table::unlockRecord(uint32_t recno) {
-  auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), recno);
-  if (it == lockedRecords_.end()) return;
-  LockRange r = recordLockRange(recno);
-  file_.unlock(r.offset, r.length);
-  lockedRecords_.erase(it);
-}
-
-bool Table::recordLockedByUs(uint32_t recno) const {
-  return std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end();
-}
-
-bool Table::lockFile(int timeoutMs) {
-  if (fileLocked_ || exclusive_) {
-    fileLocked_ = true;
-    return true;
-  }
-  // Our own record locks fall inside the file range; give them up first.
-  while (!lockedRecords_.empty()) unlockRecord(lockedRecords_.back());
-  LockRange r = fileLockRange();
-  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
-  fileLocked_ = true;
-  return true;
-}
-
-void Table::unlockFile() {
-  if (!fileLocked_) return;
-  fileLocked_ = false;
-  if (exclusive_) return;
-  LockRange r = fileLockRange();
-  file_.unlock(r.offset, r.length);
-}
-
-void Table::unlockAll() {
-  while (!lockedRecords_.empty()) unlockRecord(lockedRecords_.back());
-  unlockFile();
-}
-
-bool Table::lockHeader(int timeoutMs) {
-  if (headerLocks_ > 0 || exclusive_) {
-    ++headerLocks_;
-    return true;
-  }
-  LockRange r = headerLockRange();
-  if (!file_.lock(r.offset, r.length, timeoutMs)) return false;
-  ++headerLocks_;
-  return true;
-}
-
-void Table::unlockHeader() {
-  if (headerLocks_ == 0) return;
-  if (--headerLocks_ > 0 || exclusive_) return;
-  LockRange r = headerLockRange();
-  file_.unlock(r.offset, r.length);
 }
 
 }  // namespace xbase

@@ -1,10 +1,12 @@
 // One open .dbf table with its memo file: header, record I/O, field codec
 // and the locks that CDX-family xBase engines share.
+// FORMAT.md, "Table", "Locks" and "Write order".
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,16 +24,21 @@ namespace xbase {
 class Table;
 
 // Keeps indexes current as records change. The table calls it while it holds
-// the header lock (append) or the record's lock (update).
+// the header lock (append) or the record's lock (update), with `write`, which
+// puts the record into the file: the maintainer calls it once every refusal
+// is checked and its key changes are made in memory, before any key is
+// written, so that no key ever points at a record that is not there
+// (FORMAT.md, "Write order").
 class IndexMaintainer {
  public:
   virtual ~IndexMaintainer() = default;
   // Throws xbase::Error when the indexes cannot be kept current (for example
   // a tag whose expression cannot be evaluated), before anything is written.
   virtual void checkWritable(const Table& table) = 0;
-  virtual void recordAppended(const Table& table, uint32_t recno, const std::string& rec) = 0;
+  virtual void recordAppended(const Table& table, uint32_t recno, const std::string& rec,
+                              const std::function<void()>& write) = 0;
   virtual void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec,
-                             const std::string& newRec) = 0;
+                             const std::string& newRec, const std::function<void()>& write) = 0;
 };
 
 struct OpenOptions {
@@ -43,14 +50,15 @@ struct CreateOptions {
   uint8_t type = kVfp;
   uint8_t codepageMark = 0x03;  // Windows ANSI 1252
   uint16_t memoBlockSize = 64;
-  bool temporary = false;       // the files are removed when the table closes
+  bool temporary = false;       // the files are removed when the table closes (and only we may read them)
 };
 
 class Table {
  public:
   static std::unique_ptr<Table> open(const std::filesystem::path& dbf, OpenOptions opts = {});
-  // Creates the table anew (replacing any file of that name) and opens it
-  // exclusively.
+  // Creates the table anew (replacing any file of that name, with its memo
+  // and index) and opens it exclusively. Nothing is touched unless the
+  // table can be had exclusively: error 3 while anyone has it open.
   static std::unique_ptr<Table> create(const std::filesystem::path& dbf, const std::vector<FieldSpec>& fields,
                                        CreateOptions opts = {});
   ~Table();
@@ -83,9 +91,11 @@ class Table {
   static bool isDeleted(const std::string& rec) { return !rec.empty() && rec[0] == '*'; }
   static void setDeleted(std::string& rec, bool deleted) { rec[0] = deleted ? '*' : ' '; }
 
-  // Field codec. get decodes (reading memos); set encodes, writing a memo
-  // value to the memo file at once. Errors: 9 type mismatch, 39 a number
-  // that does not fit, 1732 a text longer than the field.
+  // Field codec. get decodes (reading memos); set encodes. A memo value goes
+  // to new blocks of the memo file at once and counts only once the record
+  // pointing at it is written: a change refused meanwhile leaves the old
+  // value whole. Errors: 9 type mismatch, 39 a number that does not fit,
+  // 1732 a text longer than the field.
   Value getValue(const std::string& rec, int field) const;
   void setValue(std::string& rec, int field, const Value& v);
   // setValue without a Value for the commonest cases: a number, and text
@@ -168,6 +178,8 @@ class Table {
   Table() = default;
   void loadHeader();
   void openMemo(bool create, uint16_t blockSize);
+  // The share lock and open mark (FORMAT.md, "Locks"); false when refused.
+  bool claim(bool exclusive);
   void ensureMapped(uint64_t end);
   void writeHeaderCountAndDate(uint32_t count);
   void checkWritable() const;

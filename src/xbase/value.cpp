@@ -1,3 +1,4 @@
+// Values. FORMAT.md, "The engine's headers".
 #include "xbase/value.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // A field or expression value: text (UTF-8), number, logical, date, datetime,
 // binary bytes, or null.
+// FORMAT.md, "The engine's headers".
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Work areas: navigation and changes of the current record. FORMAT.md,
+// "Semantics kept" and "Write order".
 #include "xbase/workarea.h"
 
 #include "xbase/datasession.h"
@@ -15,6 +17,14 @@ WorkArea::WorkArea(DataSession& session, std::string alias, std::unique_ptr<Tabl
 
 WorkArea::~WorkArea() {
   if (table_) table_->setIndexMaintainer(nullptr);
+  // Gathered records go out before the keys that point at them.
+  if (table_) {
+    try {
+      table_->flushAppends();
+    } catch (const Error&) {
+      // reported again (to stderr) when the table closes
+    }
+  }
   index_.reset();
   table_.reset();
 }
@@ -269,6 +279,14 @@ void WorkArea::positionOrderedAfterChange() {
   if (order_ >= 0 && !eof_) pos_ = index_->positionOf(order_, recno_, rec_);
 }
 
+void WorkArea::setValues(std::string& rec, const std::vector<std::pair<int, Value>>& values) {
+  // Memo values last: each goes to the memo file at once, so every value
+  // that can be refused is tried first.
+  for (int memos = 0; memos < 2; ++memos)
+    for (const auto& [field, v] : values)
+      if (table_->field(field).isMemo() == (memos == 1)) table_->setValue(rec, field, v);
+}
+
 void WorkArea::update(const std::vector<std::pair<int, Value>>& values, int deletedMark) {
   requireRecord();
   bool ownLock = !table_->recordLockedByUs(recno_);
@@ -279,7 +297,7 @@ void WorkArea::update(const std::vector<std::pair<int, Value>>& values, int dele
     // meanwhile are kept.
     std::string rec;
     table_->readRecord(recno_, rec);
-    for (const auto& [field, v] : values) table_->setValue(rec, field, v);
+    setValues(rec, values);
     if (deletedMark >= 0) Table::setDeleted(rec, deletedMark == 1);
     table_->writeRecord(recno_, rec);
     rec_ = std::move(rec);
@@ -303,8 +321,11 @@ void WorkArea::replace(const std::vector<std::pair<std::string, Value>>& values)
 void WorkArea::appendBlank() { append({}); }
 
 void WorkArea::append(const std::vector<std::pair<std::string, Value>>& values) {
+  std::vector<std::pair<int, Value>> resolved;
+  resolved.reserve(values.size());
+  for (const auto& [name, v] : values) resolved.emplace_back(fieldIndex(name), v);
   std::string rec = table_->blankRecord();
-  for (const auto& [name, v] : values) table_->setValue(rec, fieldIndex(name), v);
+  setValues(rec, resolved);
   uint32_t recno = table_->appendRecord(rec);
   bof_ = false;
   found_ = false;

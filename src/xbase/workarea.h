@@ -1,5 +1,6 @@
 // A work area: one open table with its structural index, a current record,
 // an active order and the BOF/EOF state that xBase navigation implies.
+// FORMAT.md, "Semantics kept".
 #pragma once
 
 #include <cstdint>
@@ -97,6 +98,7 @@ class WorkArea {
   void stepOrdered(int dir);
   void positionOrderedAfterChange();
   void update(const std::vector<std::pair<int, Value>>& values, int deletedMark);
+  void setValues(std::string& rec, const std::vector<std::pair<int, Value>>& values);
   void requireRecord() const;
 
   DataSession& session_;

@@ -320,7 +320,7 @@ TEST_P(EditsInPlace, PeersReadTheEditedTable) {
     Table::setDeleted(rec, true);
     t->writeRecord(5, rec);
     EXPECT_NE(pointer(1), p1) << "a longer memo moves to new blocks";
-    EXPECT_EQ(pointer(2), p2) << "a shorter memo stays in its blocks";
+    EXPECT_NE(pointer(2), p2) << "so does a shorter one: the old blocks stay whole";
     append(*t, {{"ID", N(6)}, {"NAME", S("six")}, {"NOTES", S("after the edits")}});
   }
   expectAllAgree(p, {"dbfread", "python-dbf", "perl-xbase"});

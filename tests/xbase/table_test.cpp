@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "xbase/codepage.h"
 #include "xbase/error.h"
@@ -161,14 +162,13 @@ TEST(Table, RefusesValuesThatWouldBeLost) {
   EXPECT_THROW(t->setValue(rec, 2, Value::null()), Error);  // not nullable
 }
 
-TEST(Table, MemoRewrittenInPlaceWhenItFitsElseAppended) {
+TEST(Table, ChangedMemosGoToNewBlocksLeavingTheOldOnesWhole) {
   TempDir dir;
   auto t = Table::create(dir / "m.dbf", {{"NOTES", 'M'}});
   std::string rec = t->blankRecord();
   t->setValue(rec, 0, Value::text(std::string(100, 'a')));  // 108 bytes: two 64-byte blocks
   uint32_t recno = t->appendRecord(rec);
   auto fpt = dir / "m.fpt";
-  auto sizeAfterFirst = std::filesystem::file_size(fpt);
   auto pointer = [&] {
     std::string r;
     t->readRecord(recno, r);
@@ -178,19 +178,19 @@ TEST(Table, MemoRewrittenInPlaceWhenItFitsElseAppended) {
   };
   uint32_t first = pointer();
   EXPECT_EQ(first, 8u);  // the 512-byte header holds blocks 0-7
-  t->readRecord(recno, rec);
-  t->setValue(rec, 0, Value::text(std::string(120, 'b')));  // still fits two blocks
-  t->writeRecord(recno, rec);
-  EXPECT_EQ(pointer(), first);
-  EXPECT_EQ(std::filesystem::file_size(fpt), sizeAfterFirst);
-  t->readRecord(recno, rec);
-  t->setValue(rec, 0, Value::text(std::string(200, 'c')));  // needs four blocks: new ones at the end
-  t->writeRecord(recno, rec);
-  EXPECT_EQ(pointer(), first + 2);
-  EXPECT_EQ(t->getValue(rec, 0).str(), std::string(200, 'c'));
-  // The old blocks were left as they were.
+  // Shorter or longer, a new value takes blocks at the end; a reader
+  // holding the old pointer still finds the old value whole.
+  for (auto [len, c, at] : {std::tuple{120, 'b', first + 2}, std::tuple{200, 'c', first + 4}}) {
+    t->readRecord(recno, rec);
+    t->setValue(rec, 0, Value::text(std::string(len, c)));
+    t->writeRecord(recno, rec);
+    EXPECT_EQ(pointer(), at);
+    EXPECT_EQ(t->getValue(rec, 0).str(), std::string(len, c));
+  }
   std::string bytes = testutil::readFile(fpt);
-  EXPECT_EQ(bytes.substr(first * 64 + 8, 120), std::string(120, 'b'));
+  EXPECT_EQ(bytes.substr(first * 64 + 8, 100), std::string(100, 'a'));
+  EXPECT_EQ(bytes.substr((first + 2) * 64 + 8, 120), std::string(120, 'b'));
+  EXPECT_EQ(std::filesystem::file_size(fpt), (first + 4 + 4) * 64u);
 }
 
 TEST(Table, OpensByBareNameWhateverTheCaseOnDisk) {

@@ -1,10 +1,6 @@
 #include "data/layouts/layouts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "port/file.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
 #include "xbase/file.h"
@@ -93,12 +89,10 @@ bool createTable(const fs::path& folder, const TableLayout& layout) {
   fs::path dbf = folder / (layout.name + ".dbf");
   // Claim the name first, so that a table another program creates at the
   // same moment is never replaced by ours.
-  int fd = ::open(dbf.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    xbase::throwErrno(errno, "cannot create the table", dbf.string(), true);
-  }
-  ::close(fd);
+  std::error_code ec;
+  port::File::open(dbf, port::Access::ReadWrite, port::Disposition::CreateNew, ec);
+  if (ec == std::errc::file_exists) return false;
+  if (ec) xbase::throwErrno(ec.default_error_condition().value(), "cannot create the table", dbf.string(), true);
   try {
     xbase::DataSession session;
     xbase::WorkArea& wa = session.createTable(dbf, layout.fields, "newtable", {}, !layout.tags.empty());

@@ -1,0 +1,145 @@
+// The one place the program meets the operating system's files: opening
+// (regular files only), positioned reads and writes, size, truncation,
+// syncing, a read-only mapping, byte-range locks and whole-file marks.
+//
+// Every call reports failure through std::error_code (errno values on
+// POSIX); nothing here throws. The POSIX implementation is posix.cpp; a
+// Windows one (CreateFileW with UTF-16 paths and full sharing, LockFileEx /
+// UnlockFileEx at exactly the same offsets) is one more file beside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace port {
+
+enum class Access { Read, ReadWrite };
+
+enum class Disposition {
+  OpenExisting,
+  OpenOrCreate,  // never truncates
+  CreateNew,     // fails with errc::file_exists when the name is taken (a symlink included)
+};
+
+// Who may read a file made anew.
+enum class Visibility { Everyone, OwnerOnly };
+
+enum class LockMode { Shared, Exclusive };
+
+// Errors of our own, beside the system's.
+enum class Fault { NotRegularFile = 1 };
+const std::error_category& faultCategory();
+inline std::error_code make_error_code(Fault f) { return {static_cast<int>(f), faultCategory()}; }
+
+}  // namespace port
+
+template <>
+struct std::is_error_code_enum<port::Fault> : std::true_type {};
+
+namespace port {
+
+class File {
+ public:
+  File() = default;
+  ~File() { close(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& o) noexcept : h_(o.h_) { o.h_ = kNone; }
+  File& operator=(File&& o) noexcept {
+    if (this != &o) {
+      close();
+      h_ = o.h_;
+      o.h_ = kNone;
+    }
+    return *this;
+  }
+
+  // Opens a regular file. A folder fails with errc::is_a_directory, a FIFO,
+  // device or socket with Fault::NotRegularFile, both at once (a FIFO
+  // without a writer is never waited for).
+  static File open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
+                   Visibility vis = Visibility::Everyone);
+
+  bool isOpen() const { return h_ != kNone; }
+  void close();
+
+  uint64_t size(std::error_code& ec) const;
+  // Reads up to n bytes at off; fewer only at the end of the file.
+  size_t readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) const;
+  // Writes all n bytes at off, or fails.
+  bool writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec);
+  bool truncate(uint64_t len, std::error_code& ec);
+  // Data to the device.
+  void sync();
+
+  // Byte-range locks held by this File (an open-file description on Linux),
+  // so that closing another descriptor of the same file keeps them. True
+  // when taken; false when another holder has the range (ec clear) or the
+  // lock failed (ec set; an exclusive lock on a read-only file gives
+  // errc::bad_file_descriptor).
+  bool tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& ec);
+  void unlock(uint64_t off, uint64_t len);
+  // True when some other holder has a lock overlapping the range.
+  bool lockedByOther(uint64_t off, uint64_t len) const;
+
+  // A whole-file mark (flock on POSIX), shared or exclusive, never waited
+  // for: false when another holder's mark conflicts (ec clear).
+  bool tryMark(LockMode mode, std::error_code& ec);
+  void unmark();
+  // True where the file system carries whole-file marks as byte-range locks
+  // over the whole file (NFS, SMB/CIFS, ...): there a mark would collide
+  // with every record lock that another machine takes.
+  bool marksAreRangeLocks() const;
+
+ private:
+  friend class Mapping;
+  friend struct Native;  // the implementation's access to the handle
+  // The native handle: a descriptor on POSIX, a HANDLE on Windows (whose
+  // INVALID_HANDLE_VALUE is -1 too).
+  static constexpr intptr_t kNone = -1;
+  intptr_t h_ = kNone;
+};
+
+// Called before every write and truncation through a File of this process
+// (nullptr: none). Crash tests stop the process there, to see what a
+// writer killed at exactly that moment leaves behind.
+using WriteHook = void (*)();
+void setWriteHook(WriteHook hook);
+
+// A read-only shared mapping of the start of a file; writes through the
+// File are visible in it.
+class Mapping {
+ public:
+  Mapping() = default;
+  ~Mapping() { reset(); }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  Mapping(Mapping&& o) noexcept : data_(o.data_), size_(o.size_) {
+    o.data_ = nullptr;
+    o.size_ = 0;
+  }
+  Mapping& operator=(Mapping&& o) noexcept {
+    if (this != &o) {
+      reset();
+      data_ = o.data_;
+      size_ = o.size_;
+      o.data_ = nullptr;
+      o.size_ = 0;
+    }
+    return *this;
+  }
+
+  // Maps the first len bytes (empty when that fails: callers read instead).
+  static Mapping map(const File& f, uint64_t len);
+  const uint8_t* data() const { return data_; }
+  uint64_t size() const { return size_; }
+  void reset();
+
+ private:
+  const uint8_t* data_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+}  // namespace port

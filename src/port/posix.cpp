@@ -1,0 +1,306 @@
+// The POSIX (Linux) side of file.h and system.h.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "port/file.h"
+#include "port/system.h"
+
+namespace port {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+class FaultCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "port"; }
+  std::string message(int v) const override {
+    return v == static_cast<int>(Fault::NotRegularFile) ? "not a regular file" : "unknown fault";
+  }
+};
+
+FileKind kindOf(mode_t m) {
+  if (S_ISREG(m)) return FileKind::Regular;
+  if (S_ISDIR(m)) return FileKind::Directory;
+  if (S_ISFIFO(m)) return FileKind::Fifo;
+  if (S_ISCHR(m) || S_ISBLK(m)) return FileKind::Device;
+  if (S_ISSOCK(m)) return FileKind::Socket;
+  return FileKind::Other;
+}
+
+std::error_code notRegular(FileKind k) {
+  return k == FileKind::Directory ? std::make_error_code(std::errc::is_a_directory) : make_error_code(Fault::NotRegularFile);
+}
+
+struct flock range(short type, uint64_t off, uint64_t len) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(off);
+  fl.l_len = static_cast<off_t>(len);
+  fl.l_pid = 0;  // open-file-description locks want it 0
+  return fl;
+}
+
+bool rangeLock(int fd, short type, uint64_t off, uint64_t len) {
+  struct flock fl = range(type, off, len);
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+WriteHook writeHook = nullptr;
+
+}  // namespace
+
+struct Native {
+  static int fd(const File& f) { return static_cast<int>(f.h_); }
+};
+
+namespace {
+
+int fd(const File& f) { return Native::fd(f); }
+
+}  // namespace
+
+void setWriteHook(WriteHook hook) { writeHook = hook; }
+
+const std::error_category& faultCategory() {
+  static const FaultCategory c;
+  return c;
+}
+
+// ---- File ---------------------------------------------------------------
+
+File File::open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
+                Visibility vis) {
+  ec.clear();
+  File f;
+  // A FIFO or device is refused before it is opened (opening one can
+  // block or have effects), and again after, in case the name changed.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (disp == Disposition::CreateNew) {
+      ec = std::make_error_code(std::errc::file_exists);
+      return f;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      ec = notRegular(kindOf(st.st_mode));
+      return f;
+    }
+  }
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (access == Access::Read ? O_RDONLY : O_RDWR);
+  if (disp == Disposition::OpenOrCreate) flags |= O_CREAT;
+  if (disp == Disposition::CreateNew) flags |= O_CREAT | O_EXCL;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, vis == Visibility::OwnerOnly ? 0600 : 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    ec = lastError();
+    return f;
+  }
+  if (fstat(fd, &st) != 0) {
+    ec = lastError();
+    ::close(fd);
+    return f;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ec = notRegular(kindOf(st.st_mode));
+    ::close(fd);
+    return f;
+  }
+  // Reads and writes of a regular file block as usual.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  f.h_ = fd;
+  return f;
+}
+
+void File::close() {
+  if (h_ != kNone) ::close(fd(*this));
+  h_ = kNone;
+}
+
+uint64_t File::size(std::error_code& ec) const {
+  ec.clear();
+  struct stat st;
+  if (fstat(fd(*this), &st) != 0) {
+    ec = lastError();
+    return 0;
+  }
+  return static_cast<uint64_t>(st.st_size);
+}
+
+size_t File::readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) const {
+  ec.clear();
+  size_t done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < n) {
+    ssize_t r = ::pread(fd(*this), p + done, n - done, static_cast<off_t>(off + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ec = lastError();
+      break;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec) {
+  ec.clear();
+  if (writeHook) writeHook();
+  size_t done = 0;
+  auto* p = static_cast<const char*>(buf);
+  while (done < n) {
+    ssize_t r = ::pwrite(fd(*this), p + done, n - done, static_cast<off_t>(off + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ec = lastError();
+      return false;
+    }
+    if (r == 0) {
+      ec = std::make_error_code(std::errc::no_space_on_device);
+      return false;
+    }
+    done += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool File::truncate(uint64_t len, std::error_code& ec) {
+  ec.clear();
+  if (writeHook) writeHook();
+  if (ftruncate(fd(*this), static_cast<off_t>(len)) == 0) return true;
+  ec = lastError();
+  return false;
+}
+
+void File::sync() { ::fdatasync(fd(*this)); }
+
+bool File::tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& ec) {
+  ec.clear();
+  if (rangeLock(fd(*this), mode == LockMode::Shared ? F_RDLCK : F_WRLCK, off, len)) return true;
+  if (errno != EAGAIN && errno != EACCES) ec = lastError();
+  return false;
+}
+
+void File::unlock(uint64_t off, uint64_t len) { rangeLock(fd(*this), F_UNLCK, off, len); }
+
+bool File::lockedByOther(uint64_t off, uint64_t len) const {
+  struct flock fl = range(F_WRLCK, off, len);
+  if (fcntl(fd(*this), F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+bool File::tryMark(LockMode mode, std::error_code& ec) {
+  ec.clear();
+  for (;;) {
+    if (::flock(fd(*this), (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) ec = lastError();
+    return false;
+  }
+}
+
+void File::unmark() { ::flock(fd(*this), LOCK_UN); }
+
+bool File::marksAreRangeLocks() const {
+  struct statfs s;
+  if (fstatfs(fd(*this), &s) != 0) return false;
+  return fileSystemType(static_cast<uint64_t>(static_cast<unsigned long>(s.f_type))).marksAreRangeLocks;
+}
+
+// ---- Mapping ------------------------------------------------------------
+
+Mapping Mapping::map(const File& f, uint64_t len) {
+  Mapping m;
+  if (len == 0 || !f.isOpen()) return m;
+  void* p = mmap(nullptr, len, PROT_READ, MAP_SHARED, fd(f), 0);
+  if (p == MAP_FAILED) return m;
+  m.data_ = static_cast<const uint8_t*>(p);
+  m.size_ = len;
+  return m;
+}
+
+void Mapping::reset() {
+  if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+// ---- system.h -----------------------------------------------------------
+
+int processId() { return static_cast<int>(::getpid()); }
+
+Date today() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {1900 + tm.tm_year, tm.tm_mon + 1, tm.tm_mday};
+}
+
+std::filesystem::path makePrivateFolder(const std::filesystem::path& base, const std::string& prefix,
+                                        std::error_code& ec) {
+  ec.clear();
+  std::string tmpl = (base / (prefix + "XXXXXX")).string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) {
+    ec = lastError();
+    return {};
+  }
+  return std::filesystem::path(buf.data());
+}
+
+FileKind fileKind(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+  return kindOf(st.st_mode);
+}
+
+const char* describe(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing: return "missing";
+    case FileKind::Regular: return "a file";
+    case FileKind::Directory: return "a folder";
+    case FileKind::Fifo: return "a FIFO";
+    case FileKind::Device: return "a device";
+    case FileKind::Socket: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
+FileSystemType fileSystemType(uint64_t nativeType) {
+  // Where flock(2) is carried to the server as a byte-range lock over the
+  // whole file (the kernel's emulation for NFS, SMB/CIFS since 5.5, 9P and
+  // AFS).
+  struct Known {
+    uint64_t magic;
+    FileSystemType type;
+  };
+  static const Known known[] = {
+      {0x6969, {"nfs", true}},         {0x517B, {"smbfs", true}},    {0xFF534D42, {"cifs", true}},
+      {0xFE534D42, {"smb2", true}},    {0x01021997, {"9p", true}},   {0x5346414F, {"afs", true}},
+      {0x6B414653, {"afs", true}},     {0xEF53, {"ext4", false}},    {0x01021994, {"tmpfs", false}},
+      {0x58465342, {"xfs", false}},    {0x9123683E, {"btrfs", false}}, {0x794C7630, {"overlay", false}},
+  };
+  for (const Known& k : known)
+    if (k.magic == nativeType) return k.type;
+  return {"local", false};
+}
+
+}  // namespace port
