@@ -1,6 +1,7 @@
 // Key and FOR expressions: parsed once into a tree of immutable nodes that
 // is walked per record. The parts are in expr_*.cpp, their shared internals
 // in expr_impl.h.
+// FORMAT.md, "Key and FOR expressions".
 #include "xbase/expr.h"
 
 #include <atomic>

@@ -4,6 +4,7 @@
 // Text values inside an expression are bytes in the table's codepage, not
 // UTF-8: a key is built from the stored bytes, and UPPER()/LOWER() follow the
 // codepage's letters.
+// FORMAT.md, "Key and FOR expressions".
 #pragma once
 
 #include <cstddef>

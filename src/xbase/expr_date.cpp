@@ -1,5 +1,6 @@
 // Dates and times in expressions: DTOS(), DTOC() and TTOC() text, and date
 // arithmetic.
+// FORMAT.md, "Key and FOR expressions".
 #include <cmath>
 
 #include "xbase/expr_impl.h"

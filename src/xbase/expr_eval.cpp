@@ -1,5 +1,6 @@
 // The operands and operators of an expression: literals, fields, the
 // arithmetic, logical and relational operators, and text concatenation.
+// FORMAT.md, "Key and FOR expressions".
 #include <algorithm>
 #include <atomic>
 #include <cmath>

@@ -1,5 +1,6 @@
 // The function library: IIF(), DELETED()/RECNO(), the functions that yield
 // numbers, logicals and dates, and the table the parser resolves names in.
+// FORMAT.md, "Key and FOR expressions".
 #include <algorithm>
 #include <cmath>
 

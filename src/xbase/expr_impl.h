@@ -10,6 +10,7 @@
 // Str(a,10) + Str(b,10) + Upper(c) is built in one string with no
 // intermediate texts. The small helpers every node calls per record are
 // inline here so that splitting the evaluator costs no calls.
+// FORMAT.md, "Key and FOR expressions".
 #pragma once
 
 #include <algorithm>

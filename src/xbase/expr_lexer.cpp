@@ -1,4 +1,5 @@
 // Splitting an expression into tokens, literals read on the way.
+// FORMAT.md, "Key and FOR expressions".
 #include "xbase/expr_lexer.h"
 
 #include <cstdlib>

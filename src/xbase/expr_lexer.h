@@ -1,5 +1,6 @@
 // The tokens of key and FOR expressions, between expr_lexer.cpp and
 // expr_parser.cpp.
+// FORMAT.md, "Key and FOR expressions".
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // Numbers as xBase writes them: STR() and STRZERO(), ROUND(), VAL(), and
 // numbers shown as text.
+// FORMAT.md, "Key and FOR expressions".
 #include <algorithm>
 #include <charconv>
 #include <cmath>

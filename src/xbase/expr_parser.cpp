@@ -1,5 +1,6 @@
 // The grammar of key and FOR expressions, by recursive descent, and the
 // resolution of function names.
+// FORMAT.md, "Key and FOR expressions".
 #include <string>
 
 #include "xbase/error.h"

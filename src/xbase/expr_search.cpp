@@ -2,6 +2,7 @@
 // search can take length × length steps when the texts repeat (a needle of
 // blanks and an "x" in a text of blanks), which a crafted expression asks
 // for on purpose.
+// FORMAT.md, "Key and FOR expressions".
 #include "xbase/expr_impl.h"
 
 namespace xbase::expr {

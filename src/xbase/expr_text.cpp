@@ -1,5 +1,6 @@
 // The text functions: UPPER(), LEFT(), PADR(), ALLTRIM(), REPLICATE(),
 // STRTRAN(), BINTOC() and their kin, each writing into the caller's buffer.
+// FORMAT.md, "Key and FOR expressions".
 #include <algorithm>
 #include <cmath>
 
