@@ -173,14 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ix->check(report);
     if (ix->tagInfo(0).writable) {
       // The keys of a new record (the table itself stays as it is) and of
-      // a changed one go into the tree, through the same evaluation.
+      // a changed one go into the tree, through the same evaluation; the
+      // record itself is not written.
       std::string rec, changed;
       table->readRecord(2, rec);
       changed = rec;
       std::memcpy(changed.data() + 1, "fuzzed", 6);
       try {
-        ix->recordAppended(*table, table->recordCount() + 1, rec);
-        ix->recordChanged(*table, 2, rec, changed);
+        ix->recordAppended(*table, table->recordCount() + 1, rec, [] {});
+        ix->recordChanged(*table, 2, rec, changed, [] {});
       } catch (const Error&) {
       }
     }
