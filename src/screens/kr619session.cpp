@@ -1,6 +1,7 @@
 #include "screens/kr619session.h"
 
 #include "common/krprocs/register.h"
+#include "port/system.h"
 #include "session/pubvars.h"
 #include "session/store.h"
 #include "ui/vars.h"
@@ -13,10 +14,10 @@ namespace kr619 {
 
 namespace fs = std::filesystem;
 
-fs::path dataFolder(const session::Store& vars) { return fs::path(ui::vars::text(vars, "fipath").toStdString()); }
+fs::path dataFolder(const session::Store& vars) { return port::pathFromUtf8(ui::vars::text(vars, "fipath").toStdString()); }
 
 fs::path programFolder(const session::Store& vars) {
-  return fs::path(ui::vars::text(vars, "progspath").toStdString());
+  return port::pathFromUtf8(ui::vars::text(vars, "progspath").toStdString());
 }
 
 fs::path bareNameFolder(const session::Store& vars, const std::string& table) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "port/system.h"
 #include "xbase/strings.h"
 
 namespace start {
@@ -132,7 +133,7 @@ bool setHostVar(HostVars& vars, const std::string& name, const std::string& valu
 }
 
 bool readSettingsFile(const std::string& path, HostVars& vars, std::vector<std::string>& problems) {
-  std::ifstream in(path);
+  std::ifstream in(port::pathFromUtf8(path));
   if (!in) {
     problems.push_back("cannot read the settings file " + path);
     return false;

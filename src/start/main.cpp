@@ -11,6 +11,7 @@
 
 #include "common/krprocs/qtappcontrol.h"
 #include "data/demo.h"
+#include "port/system.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"
@@ -31,7 +32,9 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // In UTF-8 on every platform (Windows passes argv in the ANSI codepage).
+  std::vector<std::string> args = port::arguments(argc, argv);
+  args.erase(args.begin());
   std::vector<std::string> problems;
   start::Options opts = start::parseOptions(args, problems);
   if (opts.help) {
@@ -45,13 +48,13 @@ int main(int argc, char** argv) {
   }
   try {
     if (!opts.makeDemo.empty()) {
-      data::makeDemo(opts.makeDemo);
-      std::cout << "demo created in " << fs::path(opts.makeDemo) / "program" << " and "
-                << fs::path(opts.makeDemo) / "data" << "\n";
+      fs::path demo = port::pathFromUtf8(opts.makeDemo);
+      data::makeDemo(demo);
+      std::cout << "demo created in " << demo / "program" << " and " << demo / "data" << "\n";
       return 0;
     }
     // Printing from the command line needs no display.
-    if (!opts.printGenus.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!opts.printGenus.empty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("kr619");
     start::Folders folders = start::chooseFolders(opts);
