@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   python3 python3-dbf python3-dbfread libdbd-xbase-perl poppler-utils fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev
+  # The Windows build of the engine (scripts/test-windows.sh): MinGW-w64,
+  # GoogleTest's sources, Wine to run what it builds.
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()
