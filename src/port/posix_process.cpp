@@ -24,24 +24,6 @@ void closeFd(intptr_t& fd) {
 
 }  // namespace
 
-Process::~Process() { reset(); }
-
-Process::Process(Process&& o) noexcept { *this = std::move(o); }
-
-Process& Process::operator=(Process&& o) noexcept {
-  if (this != &o) {
-    reset();
-    pid_ = o.pid_;
-    in_ = o.in_;
-    out_ = o.out_;
-    ended_ = o.ended_;
-    status_ = o.status_;
-    o.pid_ = 0;
-    o.in_ = o.out_ = -1;
-  }
-  return *this;
-}
-
 void Process::reset() {
   closeInput();
   closeFd(out_);

@@ -67,25 +67,6 @@ std::mutex startMutex;
 
 }  // namespace
 
-Process::~Process() { reset(); }
-
-Process::Process(Process&& o) noexcept { *this = std::move(o); }
-
-Process& Process::operator=(Process&& o) noexcept {
-  if (this != &o) {
-    reset();
-    pid_ = o.pid_;
-    handle_ = o.handle_;
-    in_ = o.in_;
-    out_ = o.out_;
-    ended_ = o.ended_;
-    status_ = o.status_;
-    o.pid_ = 0;
-    o.handle_ = o.in_ = o.out_ = -1;
-  }
-  return *this;
-}
-
 void Process::reset() {
   closeInput();
   closeHandle(out_);
@@ -196,10 +177,7 @@ void Process::closeInput() { closeHandle(in_); }
 bool Process::running() {
   if (pid_ == 0 || ended_) return false;
   if (WaitForSingleObject(h(handle_), 0) == WAIT_TIMEOUT) return true;
-  DWORD code = 0;
-  GetExitCodeProcess(h(handle_), &code);
-  ended_ = true;
-  status_ = static_cast<int>(code);
+  wait();  // it has ended: this only collects its status
   return false;
 }
 

@@ -2,6 +2,7 @@
 // a writer killed part-way, and the locks that keep users apart.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -521,6 +523,35 @@ TEST(Concurrency, LocksLieAtTheOffsetsOtherEnginesUse) {
     locker.release();
     EXPECT_EQ(locker.wait(), 0);
   }
+}
+
+// Byte 0 of a memo file, which other engines lock while they hand out
+// blocks, lies inside its data (on Windows, where locks are mandatory, not
+// even readable meanwhile): opening the table and storing a memo wait for
+// that lock as long as it is held, no longer.
+TEST(Concurrency, AMemoHeaderLockedByAnotherEngineIsWaitedFor) {
+  TempDir dir;
+  auto path = dir / "memo.dbf";
+  Table::create(path, {{"NOTE", 'M'}}).reset();
+  Child locker = Child::start("rangeLocker", {port::utf8(dir / "memo.fpt"), "0", "1", "exclusive"});
+  std::string line;
+  ASSERT_TRUE(locker.readLine(line) && line == "ready") << "the locker failed";
+  auto start = std::chrono::steady_clock::now();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    locker.release();
+  });
+  auto t = Table::open(path);
+  std::string rec = t->blankRecord();
+  t->setValue(rec, 0, Value::text("stored once the lock was given up"));
+  EXPECT_EQ(t->appendRecord(rec), 1u);
+  auto waited = std::chrono::steady_clock::now() - start;
+  release.join();
+  EXPECT_EQ(locker.wait(), 0);
+  EXPECT_GE(waited, std::chrono::milliseconds(300)) << "the memo went in while another held byte 0";
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  t->readRecord(1, rec);
+  EXPECT_EQ(t->getValue(rec, 0).str(), "stored once the lock was given up");
 }
 
 const OpenOptions kShared{}, kSharedRead{.readOnly = true}, kExcl{.exclusive = true},
