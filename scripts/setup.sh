@@ -11,6 +11,9 @@ packages=(
   python3 python3-dbf python3-dbfread libdbd-xbase-perl poppler-utils fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev file
+  # The Windows build of the engine (scripts/test-windows.sh): MinGW-w64,
+  # GoogleTest's sources, Wine to run what it builds.
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "data/folders.h"
 
+#include "port/system.h"
 #include "session/store.h"
 
 namespace data {
@@ -8,7 +9,7 @@ namespace {
 
 std::filesystem::path folderIn(const session::Store& vars, const char* name) {
   if (!vars.exists(name) || vars.isArray(name) || !vars.get(name).isText()) return {};
-  return std::filesystem::path(vars.text(name));
+  return port::pathFromUtf8(vars.text(name));
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // (regular files only), positioned reads and writes, size, truncation,
 // syncing, a read-only mapping, byte-range locks and whole-file marks.
 //
-// Every call reports failure through std::error_code (errno values on
-// POSIX); nothing here throws. The POSIX implementation is posix.cpp; a
-// Windows one (CreateFileW with UTF-16 paths and full sharing, LockFileEx /
-// UnlockFileEx at exactly the same offsets) is one more file beside it.
+// Every call reports failure through std::error_code in the generic
+// category (errno values; Windows errors are mapped to them); nothing here
+// throws. The implementations are posix.cpp and windows.cpp (CreateFileW
+// with UTF-16 paths and share modes, LockFileEx / UnlockFileEx at exactly
+// the same offsets); CMake builds the one of the platform.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,14 @@ enum class Disposition {
 enum class Visibility { Everyone, OwnerOnly };
 
 enum class LockMode { Shared, Exclusive };
+
+// How an open shares the file with other opens. On Windows it is the
+// share mode, and stands in for the open mark: Shared lets others read and
+// write, Exclusive lets others open the file for reading only (an open to
+// write fails with a sharing violation, errc::device_or_resource_busy, and
+// so does an exclusive open while others have the file open to write). On
+// POSIX every open is shared and the mark is taken by tryMark().
+enum class Share { Shared, Exclusive };
 
 // Errors of our own, beside the system's.
 enum class Fault { NotRegularFile = 1 };
@@ -60,7 +69,7 @@ class File {
   // device or socket with Fault::NotRegularFile, both at once (a FIFO
   // without a writer is never waited for).
   static File open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
-                   Visibility vis = Visibility::Everyone);
+                   Visibility vis = Visibility::Everyone, Share share = Share::Shared);
 
   bool isOpen() const { return h_ != kNone; }
   void close();
@@ -74,18 +83,22 @@ class File {
   // Data to the device.
   void sync();
 
-  // Byte-range locks held by this File (an open-file description on Linux),
-  // so that closing another descriptor of the same file keeps them. True
-  // when taken; false when another holder has the range (ec clear) or the
-  // lock failed (ec set; an exclusive lock on a read-only file gives
-  // errc::bad_file_descriptor).
+  // Byte-range locks held by this File (an open-file description on Linux,
+  // the handle on Windows), so that closing another descriptor of the same
+  // file keeps them. True when taken; false when another holder has the
+  // range (ec clear) or the lock failed (ec set; an exclusive lock on a
+  // read-only file gives errc::bad_file_descriptor on POSIX). Taking a range
+  // this File holds again changes its mode; ranges of one File never
+  // overlap otherwise (Windows refuses that).
   bool tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& ec);
   void unlock(uint64_t off, uint64_t len);
   // True when some other holder has a lock overlapping the range.
   bool lockedByOther(uint64_t off, uint64_t len) const;
 
   // A whole-file mark (flock on POSIX), shared or exclusive, never waited
-  // for: false when another holder's mark conflicts (ec clear).
+  // for: false when another holder's mark conflicts (ec clear). On Windows
+  // the share mode of the open is the mark: an exclusive mark needs an
+  // exclusive open (errc::operation_not_permitted otherwise).
   bool tryMark(LockMode mode, std::error_code& ec);
   void unmark();
   // True where the file system carries whole-file marks as byte-range locks
@@ -109,7 +122,8 @@ using WriteHook = void (*)();
 void setWriteHook(WriteHook hook);
 
 // A read-only shared mapping of the start of a file; writes through the
-// File are visible in it.
+// File are visible in it. None on Windows (windows.cpp says why): there
+// map() is always empty and callers read.
 class Mapping {
  public:
   Mapping() = default;

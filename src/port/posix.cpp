@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "port/file.h"
+#include "port/internal.h"
 #include "port/system.h"
 
 namespace port {
@@ -22,14 +24,6 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-class FaultCategory : public std::error_category {
- public:
-  const char* name() const noexcept override { return "port"; }
-  std::string message(int v) const override {
-    return v == static_cast<int>(Fault::NotRegularFile) ? "not a regular file" : "unknown fault";
-  }
-};
-
 FileKind kindOf(mode_t m) {
   if (S_ISREG(m)) return FileKind::Regular;
   if (S_ISDIR(m)) return FileKind::Directory;
@@ -37,10 +31,6 @@ FileKind kindOf(mode_t m) {
   if (S_ISCHR(m) || S_ISBLK(m)) return FileKind::Device;
   if (S_ISSOCK(m)) return FileKind::Socket;
   return FileKind::Other;
-}
-
-std::error_code notRegular(FileKind k) {
-  return k == FileKind::Directory ? std::make_error_code(std::errc::is_a_directory) : make_error_code(Fault::NotRegularFile);
 }
 
 struct flock range(short type, uint64_t off, uint64_t len) {
@@ -61,8 +51,6 @@ bool rangeLock(int fd, short type, uint64_t off, uint64_t len) {
   }
 }
 
-WriteHook writeHook = nullptr;
-
 }  // namespace
 
 struct Native {
@@ -75,17 +63,11 @@ int fd(const File& f) { return Native::fd(f); }
 
 }  // namespace
 
-void setWriteHook(WriteHook hook) { writeHook = hook; }
-
-const std::error_category& faultCategory() {
-  static const FaultCategory c;
-  return c;
-}
-
 // ---- File ---------------------------------------------------------------
 
+// Every open is shared here: the open mark (tryMark) says how.
 File File::open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
-                Visibility vis) {
+                Visibility vis, Share) {
   ec.clear();
   File f;
   // A FIFO or device is refused before it is opened (opening one can
@@ -162,7 +144,7 @@ size_t File::readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) cons
 
 bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec) {
   ec.clear();
-  if (writeHook) writeHook();
+  beforeWrite();
   size_t done = 0;
   auto* p = static_cast<const char*>(buf);
   while (done < n) {
@@ -183,7 +165,7 @@ bool File::writeAt(uint64_t off, const void* buf, size_t n, std::error_code& ec)
 
 bool File::truncate(uint64_t len, std::error_code& ec) {
   ec.clear();
-  if (writeHook) writeHook();
+  beforeWrite();
   if (ftruncate(fd(*this), static_cast<off_t>(len)) == 0) return true;
   ec = lastError();
   return false;
@@ -246,6 +228,20 @@ void Mapping::reset() {
 
 int processId() { return static_cast<int>(::getpid()); }
 
+const int kErrnoNoMedium = ENOMEDIUM;
+const int kErrnoQuota = EDQUOT;
+
+std::filesystem::path executablePath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+void useBinaryStandardStreams() {}
+
+void reportOversizeWritesAsErrors() { std::signal(SIGXFSZ, SIG_IGN); }
+
 Date today() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -270,18 +266,6 @@ FileKind fileKind(const std::filesystem::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
   return kindOf(st.st_mode);
-}
-
-const char* describe(FileKind kind) {
-  switch (kind) {
-    case FileKind::Missing: return "missing";
-    case FileKind::Regular: return "a file";
-    case FileKind::Directory: return "a folder";
-    case FileKind::Fifo: return "a FIFO";
-    case FileKind::Device: return "a device";
-    case FileKind::Socket: return "a socket";
-    default: return "not a regular file";
-  }
 }
 
 FileSystemType fileSystemType(uint64_t nativeType) {

@@ -1,6 +1,7 @@
 #include "screens/kr619session.h"
 
 #include "common/krprocs/register.h"
+#include "port/system.h"
 #include "session/pubvars.h"
 #include "session/store.h"
 #include "ui/vars.h"

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "data/demo/demo.h"
+#include "port/system.h"
 #include "session/store.h"
 #include "xbase/error.h"
 
@@ -14,13 +15,13 @@ namespace fs = std::filesystem;
 Folders chooseFolders(const Options& opts) {
   Folders f;
   if (!opts.dataFolder.empty() || !opts.programFolder.empty()) {
-    f.data = opts.dataFolder.empty() ? fs::path(opts.programFolder) : fs::path(opts.dataFolder);
-    f.program = opts.programFolder.empty() ? f.data : fs::path(opts.programFolder);
+    f.data = port::pathFromUtf8(opts.dataFolder.empty() ? opts.programFolder : opts.dataFolder);
+    f.program = opts.programFolder.empty() ? f.data : port::pathFromUtf8(opts.programFolder);
     for (const fs::path& p : {f.data, f.program})
       if (!fs::is_directory(p)) throw xbase::Error(xbase::kFileNotFound, "folder does not exist", p.string());
     return f;
   }
-  fs::path base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  fs::path base = port::pathFromUtf8(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
   if (base.empty()) base = fs::temp_directory_path() / "kr619";
   base /= "demo";
   f.data = base / "data";

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QStandardPaths>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "common/v6common/screenhooks.h"
 #include "data/demo/demo.h"
 #include "desktop/appidentity.h"
+#include "port/system.h"
 #include "screens/kr000s00.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"
@@ -59,10 +59,12 @@ void endDataSession(std::optional<xbase::DataSession>& session) noexcept {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Under a file-size limit a write fails with EFBIG and is reported like
-  // any failed write, instead of the signal ending the program mid-write.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // Under a file-size limit a write fails and is reported like any failed
+  // write, instead of a signal ending the program mid-write.
+  port::reportOversizeWritesAsErrors();
+  // In UTF-8 on every platform (Windows passes argv in the ANSI codepage).
+  std::vector<std::string> args = port::arguments(argc, argv);
+  args.erase(args.begin());
   std::vector<std::string> problems;
   start::Options opts = start::parseOptions(args, problems);
   if (opts.help) {
@@ -76,13 +78,13 @@ int main(int argc, char** argv) {
   }
   try {
     if (!opts.makeDemo.empty()) {
-      data::installDemo(opts.makeDemo, data::DemoInstallMode::Fresh);
-      std::cout << "demo created in " << fs::path(opts.makeDemo) / "program" << " and "
-                << fs::path(opts.makeDemo) / "data" << "\n";
+      fs::path demo = port::pathFromUtf8(opts.makeDemo);
+      data::installDemo(demo, data::DemoInstallMode::Fresh);
+      std::cout << "demo created in " << demo / "program" << " and " << demo / "data" << "\n";
       return 0;
     }
     // Printing from the command line needs no display.
-    if (!opts.printGenus.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!opts.printGenus.empty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     desktop::setAppIdentity();
     ui::useReadableColours(app);

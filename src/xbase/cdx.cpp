@@ -147,16 +147,17 @@ std::unique_ptr<StructuralIndex> StructuralIndex::open(const std::filesystem::pa
   std::filesystem::path p = resolveCase(cdx);
   if (p.empty()) throw Error(kCdxNotFound, "structural index file is missing", cdx.string());
   bool ro = table.readOnly();
+  port::Share share = table.exclusive() ? port::Share::Exclusive : port::Share::Shared;
   File f;
   if (!ro) {
     try {
-      f = File::open(p, File::Mode::ReadWrite);
+      f = File::open(p, File::Mode::ReadWrite, share);
     } catch (const Error& e) {
       if (e.code() != kAccessDenied && e.code() != kReadOnlyMedia) throw;
       ro = true;
     }
   }
-  if (ro) f = File::open(p, File::Mode::ReadOnly);
+  if (ro) f = File::open(p, File::Mode::ReadOnly, share);
   if (!f.markOpen(table.exclusive())) throw Error(kFileInUse, "index file is in use by another user", p.string());
   auto impl = std::make_unique<Impl>(table, std::move(f), ro);
   impl->read([&] {});
@@ -168,7 +169,7 @@ std::unique_ptr<StructuralIndex> StructuralIndex::create(const std::filesystem::
   {
     // The table is ours alone (it is being made, or ours exclusively) or
     // the index is new; one another engine still holds open is left alone.
-    File f = File::open(cdx, File::Mode::OpenOrCreate,
+    File f = File::open(cdx, File::Mode::OpenOrCreate, port::Share::Exclusive,
                         table.temporary() ? port::Visibility::OwnerOnly : port::Visibility::Everyone);
     if (!f.markOpen(true)) throw Error(kFileInUse, "index file is in use by another user", cdx.string());
     f.truncate(0);

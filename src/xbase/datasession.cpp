@@ -42,7 +42,7 @@ WorkArea& DataSession::add(std::string alias, std::unique_ptr<Table> table, std:
 
 WorkArea& DataSession::use(const fs::path& folder, std::string_view name, std::string_view alias, UseOptions opts) {
   fs::path p = findFile(folder, std::string(name), ".dbf");
-  if (p.empty()) throw Error(kFileNotFound, "file does not exist", (folder / (std::string(name) + ".dbf")).string());
+  if (p.empty()) throw Error(kFileNotFound, "file does not exist", (folder / port::pathFromUtf8(std::string(name) + ".dbf")).string());
   return usePath(p, alias.empty() ? name : alias, opts);
 }
 
@@ -53,7 +53,7 @@ WorkArea& DataSession::usePath(const fs::path& dbf, std::string_view alias, UseO
   std::unique_ptr<StructuralIndex> index;
   bool missing = false;
   if (table->hasStructuralIndexFlag()) {
-    fs::path cdx = findFile(table->path().parent_path(), table->path().stem().string(), ".cdx");
+    fs::path cdx = findFile(table->path().parent_path(), port::utf8(table->path().stem()), ".cdx");
     if (cdx.empty()) {
       if (!opts.allowMissingIndex)
         throw Error(kCdxNotFound, "structural CDX file not found", table->name());

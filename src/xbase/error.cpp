@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "port/system.h"
+
 namespace xbase {
 
 namespace {
@@ -17,6 +19,8 @@ Error::Error(int code, std::string message, std::string file)
     : std::runtime_error(compose(message, file)), code_(code), file_(std::move(file)), detail_(std::move(message)) {}
 
 int codeFromErrno(int err, bool writing) {
+  if (err == port::kErrnoNoMedium) return kDeviceNotReady;
+  if (err == port::kErrnoQuota) return kErrorWriting;
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -28,12 +32,10 @@ int codeFromErrno(int err, bool writing) {
     case ETXTBSY: return kFileInUse;
     case EAGAIN: return kFileLocked;
     case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM: return kDeviceNotReady;
+    case ENODEV: return kDeviceNotReady;
     case ENAMETOOLONG:
     case EINVAL: return kInvalidPath;
     case ENOSPC:
-    case EDQUOT:
     case EFBIG: return kErrorWriting;
     default: return writing ? kErrorWriting : kErrorReading;
   }

@@ -34,16 +34,18 @@ void File::fail(const std::error_code& ec, const std::string& what, bool writing
     throw Error(kAccessDenied, std::string("is ") + port::describe(port::fileKind(name_)) + ", not a regular file",
                 name_);
   if (ec == std::errc::is_a_directory) throw Error(kFileNotFound, "is a folder, not a file", name_);
+  // A sharing violation (Windows): another open's share mode excludes ours.
+  if (ec == std::errc::device_or_resource_busy) throw Error(kFileInUse, "file is in use by another user", name_);
   throwErrno(ec.default_error_condition().value(), what, name_, writing);
 }
 
-File File::open(const std::filesystem::path& path, Mode mode, port::Visibility vis) {
+File File::open(const std::filesystem::path& path, Mode mode, port::Share share, port::Visibility vis) {
   File f;
   f.name_ = path.string();
   std::error_code ec;
   port::Access access = mode == Mode::ReadOnly ? port::Access::Read : port::Access::ReadWrite;
   port::Disposition disp = mode == Mode::OpenOrCreate ? port::Disposition::OpenOrCreate : port::Disposition::OpenExisting;
-  f.file_ = port::File::open(path, access, disp, ec, vis);
+  f.file_ = port::File::open(path, access, disp, ec, vis, share);
   if (ec) f.fail(ec, "cannot open file", mode == Mode::OpenOrCreate);
   f.writable_ = mode != Mode::ReadOnly;
   return f;
@@ -147,13 +149,13 @@ void File::remap(uint64_t len) {
 
 std::filesystem::path findFile(const std::filesystem::path& dir, const std::string& stem, const std::string& ext) {
   std::error_code ec;
-  std::filesystem::path exact = dir / (stem + ext);
+  std::filesystem::path exact = dir / port::pathFromUtf8(stem + ext);
   if (std::filesystem::exists(exact, ec)) return exact;
   std::string want = upper(stem + ext);
   std::filesystem::path d = dir.empty() ? std::filesystem::path(".") : dir;
   for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
-    if (upper(it->path().filename().string()) == want) return dir.empty() ? it->path().filename() : it->path();
+    if (upper(port::utf8(it->path().filename())) == want) return dir.empty() ? it->path().filename() : it->path();
   }
   return {};
 }
@@ -161,7 +163,7 @@ std::filesystem::path findFile(const std::filesystem::path& dir, const std::stri
 std::filesystem::path resolveCase(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return path;
-  std::string name = path.filename().string();
+  std::string name = port::utf8(path.filename());
   std::string stem = name, ext;
   auto dot = name.rfind('.');
   if (dot != std::string::npos) {

@@ -31,7 +31,10 @@ class File {
 
   // Opens a regular file: a folder is error 1, a FIFO, device or socket
   // error 1705, at once. Other failures are mapped from the system's error.
-  static File open(const std::filesystem::path& path, Mode mode,
+  // `share` is the open mode markOpen() will claim: on Windows the share
+  // mode of the open, so a file another has open exclusively (or that is
+  // open when this open is exclusive) is error 3 here already.
+  static File open(const std::filesystem::path& path, Mode mode, port::Share share = port::Share::Shared,
                    port::Visibility vis = port::Visibility::Everyone);
 
   bool isOpen() const { return file_.isOpen(); }
@@ -48,8 +51,9 @@ class File {
   void sync();
   void close();
 
-  // Byte-range locks on open-file descriptions: they belong to this File, so
-  // closing another descriptor of the same file does not release them.
+  // Byte-range locks on open-file descriptions (handles on Windows): they
+  // belong to this File, so closing another descriptor of the same file
+  // does not release them.
   // Returns false when another holder has the range.
   bool tryLock(uint64_t off, uint64_t len);
   // A shared (read) lock: excludes only exclusive holders.
@@ -61,14 +65,16 @@ class File {
   bool lockedByOther(uint64_t off, uint64_t len) const;
 
   // The open-mode mark other engines put on table, memo and index files
-  // (flock: shared for a shared open, exclusive for an exclusive one).
+  // (flock: shared for a shared open, exclusive for an exclusive one; on
+  // Windows the share mode open() was given, checked when it opened).
   // False when another holder's mark conflicts. On file systems that carry
   // such marks as whole-file byte-range locks (NFS, SMB) none is taken and
   // the answer is true: the byte-range share lock of the table decides.
   bool markOpen(bool exclusive);
   void unmarkOpen();
 
-  // A read-only shared mapping of the first `len` bytes (0 when unavailable).
+  // A read-only shared mapping of the first `len` bytes (0 when unavailable,
+  // and always on Windows).
   // Writes through writeAt() are visible in it; remap() after growth.
   const uint8_t* map() const { return map_.data(); }
   uint64_t mappedSize() const { return map_.size(); }

@@ -46,7 +46,8 @@ MemoFile MemoFile::open(const std::filesystem::path& path, Kind kind, bool writa
   MemoFile m;
   m.kind_ = kind;
   try {
-    m.file_ = File::open(path, writable && kind == Kind::Fpt ? File::Mode::ReadWrite : File::Mode::ReadOnly);
+    m.file_ = File::open(path, writable && kind == Kind::Fpt ? File::Mode::ReadWrite : File::Mode::ReadOnly,
+                         exclusive ? port::Share::Exclusive : port::Share::Shared);
   } catch (const Error& e) {
     if (e.code() == kFileNotFound) throw Error(kMemoInvalid, "memo file is missing", path.string());
     throw;
@@ -70,7 +71,7 @@ MemoFile MemoFile::create(const std::filesystem::path& path, uint16_t blockSize,
   MemoFile m;
   m.kind_ = Kind::Fpt;
   m.blockSize_ = blockSize;
-  m.file_ = File::open(path, File::Mode::OpenOrCreate,
+  m.file_ = File::open(path, File::Mode::OpenOrCreate, port::Share::Exclusive,
                        privateFile ? port::Visibility::OwnerOnly : port::Visibility::Everyone);
   if (!m.file_.markOpen(true)) throw Error(kFileInUse, "memo file is in use by another user", path.string());
   m.file_.truncate(0);

@@ -84,19 +84,20 @@ std::unique_ptr<Table> Table::open(const fs::path& dbf, OpenOptions opts) {
   // An exclusive open needs a descriptor that can hold a write lock, even
   // when the caller only reads; writes stay refused by readOnly_.
   bool wantWrite = !opts.readOnly || opts.exclusive;
+  port::Share share = opts.exclusive ? port::Share::Exclusive : port::Share::Shared;
   if (wantWrite) {
     try {
-      t->file_ = File::open(p, File::Mode::ReadWrite);
+      t->file_ = File::open(p, File::Mode::ReadWrite, share);
       t->readOnly_ = opts.readOnly;
     } catch (const Error& e) {
       if (e.code() != kAccessDenied && e.code() != kReadOnlyMedia) throw;
       if (opts.exclusive && !opts.readOnly) throw;
       // Read-only media or a file without write permission: open for reading.
-      t->file_ = File::open(p, File::Mode::ReadOnly);
+      t->file_ = File::open(p, File::Mode::ReadOnly, share);
       t->readOnly_ = true;
     }
   } else {
-    t->file_ = File::open(p, File::Mode::ReadOnly);
+    t->file_ = File::open(p, File::Mode::ReadOnly, share);
     t->readOnly_ = true;
   }
   if (!t->claim(opts.exclusive)) throw Error(kFileInUse, "file is in use by another user", t->name_);
@@ -133,11 +134,13 @@ void Table::openMemo(bool create, uint16_t blockSize) {
   fs::path stem = path_.stem();
   fs::path dir = path_.parent_path();
   if (create) {
-    memo_ = std::make_unique<MemoFile>(MemoFile::create(dir / (stem.string() + ".fpt"), blockSize, temporary_));
+    fs::path memo = path_;
+    memo.replace_extension(".fpt");
+    memo_ = std::make_unique<MemoFile>(MemoFile::create(memo, blockSize, temporary_));
     return;
   }
-  fs::path mp = findFile(dir, stem.string(), ext);
-  if (mp.empty()) throw Error(kMemoInvalid, "memo file is missing", (dir / (stem.string() + ext)).string());
+  fs::path mp = findFile(dir, port::utf8(stem), ext);
+  if (mp.empty()) throw Error(kMemoInvalid, "memo file is missing", (dir / stem).string() + ext);
   memo_ = std::make_unique<MemoFile>(
       MemoFile::open(mp, dbt ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt, !readOnly_, exclusive_));
 }
@@ -151,7 +154,7 @@ std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<Fiel
   auto vis = opts.temporary ? port::Visibility::OwnerOnly : port::Visibility::Everyone;
   // Nothing is cut or removed before the table is ours alone: another
   // program may have it open (and mapped).
-  t->file_ = File::open(dbf, File::Mode::OpenOrCreate, vis);
+  t->file_ = File::open(dbf, File::Mode::OpenOrCreate, port::Share::Exclusive, vis);
   if (!t->claim(true)) throw Error(kFileInUse, "file is in use by another user", t->name_);
   for (const char* ext : {".cdx", ".fpt"}) {
     fs::path other = dbf;
@@ -159,7 +162,7 @@ std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<Fiel
     std::error_code ec;
     if (!fs::exists(other, ec)) continue;
     // An engine that marks only the memo or index file open keeps it.
-    File f = File::open(other, File::Mode::ReadOnly);
+    File f = File::open(other, File::Mode::ReadOnly, port::Share::Exclusive);
     if (!f.markOpen(true)) throw Error(kFileInUse, "file is in use by another user", other.string());
     fs::remove(other, ec);
     if (ec)

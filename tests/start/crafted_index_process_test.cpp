@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 // to the next: kr619 grew by about 125 MB/s and never finished starting.
 TEST(CraftedIndexProcess, SharedInteriorPagesEndInTheErrorTrapWithError114) {
   testutil::TempDir dir;
-  auto made = testsupport::run(std::string(KR619_BIN) + " --make-demo " + testsupport::quote(dir.path()));
+  auto made = testsupport::runShell(std::string(KR619_BIN) + " --make-demo " + testsupport::quote(dir.path()));
   ASSERT_EQ(made.status, 0) << made.out;
   crafted::stackSharedPages(dir / "data/genstru.cdx", 60);
   std::ofstream(dir / "script.txt") << "";  // the start alone
 
-  auto r = testsupport::run("QT_QPA_PLATFORM=offscreen " + std::string(KR619_BIN) + " --data " +
+  auto r = testsupport::runShell("QT_QPA_PLATFORM=offscreen " + std::string(KR619_BIN) + " --data " +
                             testsupport::quote(dir / "data") + " --program " + testsupport::quote(dir / "program") +
                             " --script " + testsupport::quote(dir / "script.txt"));
   EXPECT_EQ(r.status, 4) << r.out;  // the error trap's shutdown
@@ -41,12 +41,12 @@ TEST(CraftedIndexProcess, SharedInteriorPagesEndInTheErrorTrapWithError114) {
 // once and the program stays small.
 TEST(CraftedIndexProcess, AnExpressionPastTheBoundCostsNoMemory) {
   testutil::TempDir dir;
-  auto made = testsupport::run(std::string(KR619_BIN) + " --make-demo " + testsupport::quote(dir.path()));
+  auto made = testsupport::runShell(std::string(KR619_BIN) + " --make-demo " + testsupport::quote(dir.path()));
   ASSERT_EQ(made.status, 0) << made.out;
   crafted::setExpressions(dir / "data/gendata.cdx", "GENUS", "STRTRAN(SPACE(16000000),' ',SPACE(16000000))", "");
   std::ofstream(dir / "script.txt") << "";
 
-  auto r = testsupport::run("ulimit -v 3000000; QT_QPA_PLATFORM=offscreen " + std::string(KR619_BIN) + " --data " +
+  auto r = testsupport::runShell("ulimit -v 3000000; QT_QPA_PLATFORM=offscreen " + std::string(KR619_BIN) + " --data " +
                             testsupport::quote(dir / "data") + " --program " + testsupport::quote(dir / "program") +
                             " --script " + testsupport::quote(dir / "script.txt"));
   EXPECT_EQ(r.status, 0) << r.out;

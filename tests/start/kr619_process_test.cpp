@@ -37,7 +37,7 @@ class Sandbox {
     fs::create_directories(tmp());
     fs::create_directories(runtime());
     fs::permissions(runtime(), fs::perms::owner_all);
-    Ran r = testsupport::run(std::string(KR619_BIN) + " --make-demo " + quote(root_.path()));
+    Ran r = testsupport::runShell(std::string(KR619_BIN) + " --make-demo " + quote(root_.path()));
     EXPECT_EQ(r.status, 0) << r.out;
   }
   fs::path root() const { return root_.path(); }
@@ -53,7 +53,7 @@ class Sandbox {
   // kr619 with `args`, its temporary files in tmp(); `prefix` goes before
   // the command (a shell's ulimit, an unshare).
   Ran kr619(const std::string& args, const std::string& prefix = "") const {
-    return testsupport::run(prefix + env() + KR619_BIN + " " + args);
+    return testsupport::runShell(prefix + env() + KR619_BIN + " " + args);
   }
   // kr619 on the demo, driven by `script`.
   Ran script(const std::string& script, const std::string& extra = "") const {
@@ -127,7 +127,7 @@ TEST(Kr619Process, AddsAGenusThroughItsScreensAndEndsCleanly) {
   EXPECT_EQ(s.area("genstru").get("divdesc").str().substr(0, 26), "Division 1\?\?(Edit to suit)");
   ASSERT_TRUE(data::findCompanion(s, acer, code).has_value());
   for (const char* t : {"genstru", "specdata"}) {
-    Ran check = testsupport::run(std::string(XBASE_TOOL) + " check " + quote(box.data() / (std::string(t) + ".dbf")));
+    Ran check = testsupport::runShell(std::string(XBASE_TOOL) + " check " + quote(box.data() / (std::string(t) + ".dbf")));
     EXPECT_EQ(check.status, 0) << check.out;
   }
 }
@@ -175,7 +175,7 @@ TEST(Kr619Process, DivisionsSessionLeavesSoundTables) {
   EXPECT_TRUE(renamed);
   EXPECT_TRUE(blueGone);
   for (const char* t : {"genstru", "specdata", "plants"}) {
-    Ran check = testsupport::run(std::string(XBASE_TOOL) + " check " + quote(box.data() / (std::string(t) + ".dbf")));
+    Ran check = testsupport::runShell(std::string(XBASE_TOOL) + " check " + quote(box.data() / (std::string(t) + ".dbf")));
     EXPECT_EQ(check.status, 0) << t << ": " << check.out;
   }
 }
@@ -289,12 +289,12 @@ TEST(Kr619Process, APdfOnAFullDeviceIsAnErrorAndLeavesNoPartialFile) {
   // A 16 KB file system of its own, in a private mount namespace.
   fs::path small = box.root() / "small";
   fs::create_directories(small);
-  Ran probe = testsupport::run("unshare --mount --map-root-user sh -c 'mount -t tmpfs -o size=16k tmpfs " +
+  Ran probe = testsupport::runShell("unshare --mount --map-root-user sh -c 'mount -t tmpfs -o size=16k tmpfs " +
                                small.string() + "'");
   if (probe.status != 0) GTEST_SKIP() << "no private mounts here: " << probe.out;
   std::string inside = "--data " + quote(box.data()) + " --program " + quote(box.program()) +
                        " --print-divisions Rosa --pdf " + quote(small / "rosa.pdf");
-  Ran r = testsupport::run("unshare --mount --map-root-user sh -c \"mount -t tmpfs -o size=16k tmpfs " +
+  Ran r = testsupport::runShell("unshare --mount --map-root-user sh -c \"mount -t tmpfs -o size=16k tmpfs " +
                            small.string() + " && " + box.env() + KR619_BIN + " " + inside + "; s=\\$?; echo left: \\$(ls -A " +
                            small.string() + "); exit \\$s\"");
   EXPECT_EQ(r.status, 2) << r.out;
@@ -415,11 +415,11 @@ TEST(Kr619Process, AScreenReopensWhereTheUserLeftIt) {
   EXPECT_TRUE(has(again.out, "WHERE KR619S02 40 30 760 500")) << again.out;
 
   fs::path formposn = box.program() / "formposn.dbf";
-  Ran check = testsupport::run(std::string(XBASE_TOOL) + " check " + quote(formposn));
+  Ran check = testsupport::runShell(std::string(XBASE_TOOL) + " check " + quote(formposn));
   EXPECT_EQ(check.status, 0) << check.out;
   // Another engine reads the records as written: the user, the screen and
   // its place, for both screens.
-  Ran peer = testsupport::run(
+  Ran peer = testsupport::runShell(
       "perl -MXBase -e 'my $t = XBase->new(shift) or die XBase->errstr; for my $n (0 .. $t->last_record) {"
       " my ($del, @v) = $t->get_record($n, qw(USERCD FORMNAME T L W H)); print join(\"|\", @v), \"\\n\" unless $del }' " +
       quote(formposn));

@@ -1,11 +1,11 @@
 // A scratch folder under the system's temporary folder, removed at the end.
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <string>
+
+#include "port/system.h"
 
 namespace testsupport {
 
@@ -16,7 +16,7 @@ class TempDir {
   explicit TempDir(const std::string& tag, bool create = true) {
     static std::atomic<int> seq{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("kr619-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(seq++));
+            ("kr619-" + tag + "-" + std::to_string(port::processId()) + "-" + std::to_string(seq++));
     std::filesystem::remove_all(path_);
     if (create) std::filesystem::create_directories(path_);
   }

@@ -4,19 +4,18 @@
 // one entry per record, under the record's current key.
 #include <gtest/gtest.h>
 
-#include "support/process.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/child.h"
+#include "support/command.h"
 #include "xbase/cdx.h"
 #include "xbase/datasession.h"
 #include "xbase/strings.h"
@@ -27,23 +26,10 @@ using testutil::TempDir;
 
 namespace {
 
-using testsupport::reap;
-using testsupport::spawn;
+using testsupport::Child;
 
 void require(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
-}
-
-// Runs a command; its exit status and what it printed on either stream.
-std::pair<int, std::string> runTool(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return {-1, "popen failed"};
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = ::pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
 }
 
 // ---------------------------------------------------------------------------
@@ -111,13 +97,13 @@ void makeTable(const std::filesystem::path& dir) {
 }
 
 // One writer: its own session and work area on the shared table; it starts
-// when the parent closes `startFd`'s pipe.
-void runWriter(const std::filesystem::path& dir, int who, int startFd) {
+// when the parent releases it. Args: the folder, the writer's number.
+TEST_CHILD_ROLE(writer) {
+  int who = std::stoi(args.at(1));
   DataSession s;
-  WorkArea& wa = s.use(dir, "shared");
-  char c;
-  while (::read(startFd, &c, 1) < 0 && errno == EINTR) {
-  }
+  WorkArea& wa = s.use(port::pathFromUtf8(args.at(0)), "shared");
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
   Table& t = wa.table();
   StructuralIndex& ix = *wa.index();
   bool batched = who == kBatchWriter;
@@ -154,7 +140,7 @@ void runWriter(const std::filesystem::path& dir, int who, int startFd) {
     }
     // A writer that waits for a lock retries after a millisecond or more;
     // a pause leaves it room, so that the writers' steps interleave.
-    if (!batched || seq % kBatchSize == 0) ::usleep(200);
+    if (!batched || seq % kBatchSize == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
 
@@ -162,24 +148,18 @@ TEST(CdxConcurrency, FourProcessesAppendingAndRekeyingLoseNoKey) {
   TempDir dir;
   makeTable(dir.path());
 
-  int start[2];
-  ASSERT_EQ(::pipe(start), 0);
-  std::vector<pid_t> kids;
-  for (int who = 1; who <= kWriters; ++who) {
-    kids.push_back(spawn([&, who] {
-      ::close(start[1]);
-      runWriter(dir.path(), who, start[0]);
-    }));
-  }
-  ::close(start[0]);
-  ::close(start[1]);  // all writers go
-  for (pid_t pid : kids) EXPECT_EQ(reap(pid), 0) << "a writer failed (see its message above)";
+  std::vector<Child> kids;
+  for (int who = 1; who <= kWriters; ++who) kids.push_back(Child::start("writer", {port::utf8(dir.path()), std::to_string(who)}));
+  std::string line;
+  for (Child& c : kids) ASSERT_TRUE(c.readLine(line) && line == "ready") << "a writer failed before it began";
+  for (Child& c : kids) c.release();  // all writers go
+  for (Child& c : kids) EXPECT_EQ(c.wait(), 0) << "a writer failed (see its message above)";
   if (HasFailure()) return;
 
   // Sound as another program sees it...
-  auto [status, out] = runTool(std::string(XBASE_TOOL) + " check '" + (dir / "shared.dbf").string() + "'");
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("ok: 3 tags sound"), std::string::npos) << out;
+  testsupport::Ran check = testsupport::run(std::string(XBASE_TOOL) + " check " + testsupport::quote(dir / "shared.dbf"));
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("ok: 3 tags sound"), std::string::npos) << check.out;
 
   // ... and as we do.
   DataSession s;

@@ -96,19 +96,20 @@ TEST(CdxCrafted, KeyExpressionsPastTheBoundLeaveTheTagUnusable) {
   }
 
   // The command line tool as the report had it, under a memory limit far
-  // below what the unbounded expressions took.
+  // below what the unbounded expressions took (a POSIX shell's ulimit).
+  if (!KR619_PEERS) return;
   TempDir dir;
   makeTable(dir.path(), 3);
   for (const char* key : {kStrtran, kAt}) {
     SCOPED_TRACE(key);
     setExpressions(dir / "t.cdx", key, "");
     const std::string table = testsupport::quote(dir / "t.dbf");
-    auto info = testsupport::run("ulimit -v 400000; " + xbaseTool("info " + table));
+    auto info = testsupport::runShell("ulimit -v 400000; " + xbaseTool("info " + table));
     EXPECT_EQ(info.status, 0) << info.out;
-    auto tags = testsupport::run("ulimit -v 400000; " + xbaseTool("tags " + table));
+    auto tags = testsupport::runShell("ulimit -v 400000; " + xbaseTool("tags " + table));
     EXPECT_EQ(tags.status, 0) << tags.out;
     EXPECT_NE(tags.out.find(std::string(key) + "\t\t\t3"), std::string::npos) << tags.out;
-    auto append = testsupport::run("ulimit -v 400000; " + xbaseTool("append " + table + " NAME=x"));
+    auto append = testsupport::runShell("ulimit -v 400000; " + xbaseTool("append " + table + " NAME=x"));
     EXPECT_EQ(append.status, 2) << append.out;
     EXPECT_NE(append.out.find("error 1903"), std::string::npos) << append.out;
     EXPECT_EQ(append.out.find("bad_alloc"), std::string::npos) << append.out;

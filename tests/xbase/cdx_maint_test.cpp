@@ -98,6 +98,7 @@ void expectSound(StructuralIndex& ix, const std::string& what) {
 
 void expectPerlAgrees(StructuralIndex& ix, const std::filesystem::path& cdx) {
   ix.flush();  // changes of an exclusively open table wait in memory
+  if (!KR619_PEERS) return;  // Perl's XBase is a Linux peer
   for (int t = 0; t < ix.tagCount(); ++t) {
     const TagInfo& info = ix.tagInfo(t);
     EXPECT_EQ(perlWalk(cdx, info.name, info.keyType), ourWalk(ix, t)) << "tag " << info.name;
@@ -518,10 +519,12 @@ TEST(CdxMaintenance, ZapAndDeleteTagAllLeaveSoundFilesOtherEnginesRead) {
   }
   EXPECT_EQ(std::filesystem::file_size(dir / "y.dbf"), Table::open(dir / "y.dbf")->header().headerLength + 1u);
   EXPECT_EQ(std::filesystem::file_size(dir / "y.cdx"), 1536u);
-  EXPECT_EQ(run("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
-                "for (0 .. $t->last_record) { print join(\",\", $t->get_record($_, \"NAME\", \"NOTES\")), \"\\n\" }' " +
-                (dir / "z.dbf").string()),
-            "0,carol,carol\n0,alice,alice\n0,bob,bob\n");
+  if (KR619_PEERS) {
+    EXPECT_EQ(run("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
+                  "for (0 .. $t->last_record) { print join(\",\", $t->get_record($_, \"NAME\", \"NOTES\")), \"\\n\" }' " +
+                  (dir / "z.dbf").string()),
+              "0,carol,carol\n0,alice,alice\n0,bob,bob\n");
+  }
 }
 
 // Keys made of stored bytes (character fields, STR() of numbers) are
@@ -652,6 +655,7 @@ TEST(CdxMaintenance, GatheredChangesOfAnExclusiveTableSurviveAFailedOperation) {
   EXPECT_EQ(ix.first(ta).recno, 401u);
   EXPECT_EQ(ix.last(ta).recno, 400u);
   ix.flush();
+  if (!KR619_PEERS) return;
   std::string walk = perlWalk(dir / "wb.cdx", "TA", 'C');
   EXPECT_EQ(walk.substr(0, walk.find('\n')), "401 " + hex("a00000"));
   EXPECT_EQ(std::count(walk.begin(), walk.end(), '\n'), 401);

@@ -165,6 +165,7 @@ void verify(StructuralIndex& ix, const std::vector<int>& tags, const std::vector
 // Debian's Perl XBase::Index walks each tag in stored order (ascending).
 void perlAgrees(const std::filesystem::path& cdx, StructuralIndex& ix, const std::vector<int>& tags) {
   ix.flush();  // the table is open exclusively: changes wait in memory
+  if (!KR619_PEERS) return;  // Perl's XBase is a Linux peer
   for (int t : tags) {
     int tag = ix.findTag(kTags[t].name);
     const TagInfo& info = ix.tagInfo(tag);

@@ -2,81 +2,33 @@
 // a writer killed part-way, and the locks that keep users apart.
 #include <gtest/gtest.h>
 
-#include "support/process.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "port/file.h"
+#include "port/system.h"
+#include "support/child.h"
 #include "xbase/error.h"
 #include "xbase/strings.h"
 #include "xbase/table.h"
 #include "testutil.h"
 
 using namespace xbase;
+using testsupport::Child;
 using testutil::errorCode;
 using testutil::TempDir;
 
 namespace {
-
-// One end-to-end pipe; either end can be closed on its own.
-class Pipe {
- public:
-  Pipe() {
-    if (::pipe(fd_) != 0) throw std::runtime_error("pipe failed");
-  }
-  ~Pipe() {
-    closeRead();
-    closeWrite();
-  }
-  int readFd() const { return fd_[0]; }
-  int writeFd() const { return fd_[1]; }
-  void closeRead() { closeFd(0); }
-  void closeWrite() { closeFd(1); }
-
- private:
-  void closeFd(int i) {
-    if (fd_[i] >= 0) ::close(fd_[i]);
-    fd_[i] = -1;
-  }
-  int fd_[2] = {-1, -1};
-};
-
-void writeAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("write to pipe failed");
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
-// Blocks until a byte arrives or the other end closes; false on close.
-bool readByte(int fd) {
-  char c;
-  for (;;) {
-    ssize_t n = ::read(fd, &c, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    return false;
-  }
-}
-
-using testsupport::reap;
-using testsupport::spawn;
 
 void check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
@@ -98,31 +50,40 @@ std::string memoFor(int who, int seq) {
   return s;
 }
 
+// Args: the table, the writer's number. Every writer begins together, when
+// the parent releases them.
+TEST_CHILD_ROLE(appender) {
+  auto t = Table::open(port::pathFromUtf8(args.at(0)));
+  int who = std::stoi(args.at(1));
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
+  int fWho = t->fieldIndex("WHO"), fSeq = t->fieldIndex("SEQ"), fNote = t->fieldIndex("NOTE");
+  for (int seq = 1; seq <= kRowsEach; ++seq) {
+    std::string rec = t->blankRecord();
+    t->setValue(rec, fWho, Value::number(who));
+    t->setValue(rec, fSeq, Value::number(seq));
+    t->setValue(rec, fNote, Value::text(memoFor(who, seq)));
+    t->appendRecord(rec);
+  }
+}
+
+// Starts the children, waits until each has said it is ready, and lets
+// them all go at once.
+void startTogether(std::vector<Child>& kids) {
+  std::string line;
+  for (Child& c : kids) ASSERT_TRUE(c.readLine(line) && line == "ready") << "a child failed before it was ready";
+  for (Child& c : kids) c.release();
+}
+
 TEST(Concurrency, FourProcessesAppendingAtOnceLoseAndDuplicateNothing) {
   TempDir dir;
   auto path = dir / "shared.dbf";
   Table::create(path, {{"WHO", 'N', 2}, {"SEQ", 'N', 5}, {"NOTE", 'M'}});
 
-  Pipe start;
-  std::vector<pid_t> kids;
-  for (int who = 1; who <= kWriters; ++who) {
-    kids.push_back(spawn([&, who] {
-      start.closeWrite();
-      auto t = Table::open(path);
-      // Every writer begins together, when the parent closes the pipe.
-      readByte(start.readFd());
-      int fWho = t->fieldIndex("WHO"), fSeq = t->fieldIndex("SEQ"), fNote = t->fieldIndex("NOTE");
-      for (int seq = 1; seq <= kRowsEach; ++seq) {
-        std::string rec = t->blankRecord();
-        t->setValue(rec, fWho, Value::number(who));
-        t->setValue(rec, fSeq, Value::number(seq));
-        t->setValue(rec, fNote, Value::text(memoFor(who, seq)));
-        t->appendRecord(rec);
-      }
-    }));
-  }
-  start.closeWrite();
-  for (pid_t pid : kids) EXPECT_EQ(reap(pid), 0) << "a writer failed (see its message above)";
+  std::vector<Child> kids;
+  for (int who = 1; who <= kWriters; ++who) kids.push_back(Child::start("appender", {port::utf8(path), std::to_string(who)}));
+  startTogether(kids);
+  for (Child& c : kids) EXPECT_EQ(c.wait(), 0) << "a writer failed (see its message above)";
 
   auto t = Table::open(path);
   ASSERT_EQ(t->recordCount(), static_cast<uint32_t>(kWriters * kRowsEach));
@@ -245,8 +206,14 @@ struct Progress {
 };
 
 // Appends and rewrites records in a loop until killed, reporting each step.
-void churn(const std::filesystem::path& path, std::vector<int> gens, int progressFd, unsigned seed) {
-  auto t = Table::open(path);
+// Args: the table, a file with the generation of each record (one a
+// line), the seed.
+TEST_CHILD_ROLE(churn) {
+  auto t = Table::open(port::pathFromUtf8(args.at(0)));
+  std::vector<int> gens;
+  std::ifstream known(port::pathFromUtf8(args.at(1)));
+  for (int g; known >> g;) gens.push_back(g);
+  auto seed = static_cast<unsigned>(std::stoul(args.at(2)));
   Layout l(*t);
   unsigned rnd = seed;
   auto next = [&] {
@@ -257,7 +224,7 @@ void churn(const std::filesystem::path& path, std::vector<int> gens, int progres
     bool append = gens.empty() || next() % 3 != 0;
     if (append) {
       auto recno = static_cast<uint32_t>(gens.size() + 1);
-      writeAll(progressFd, "A " + std::to_string(recno) + " 0\n");
+      testsupport::tell("A " + std::to_string(recno) + " 0");
       std::string rec = t->blankRecord();
       fill(*t, l, rec, recno, 0);
       check(t->appendRecord(rec) == recno, "append landed elsewhere than expected");
@@ -265,14 +232,14 @@ void churn(const std::filesystem::path& path, std::vector<int> gens, int progres
     } else {
       auto recno = static_cast<uint32_t>(next() % gens.size() + 1);
       int gen = gens[recno - 1] + 1;
-      writeAll(progressFd, "U " + std::to_string(recno) + " " + std::to_string(gen) + "\n");
+      testsupport::tell("U " + std::to_string(recno) + " " + std::to_string(gen));
       std::string rec;
       t->readRecord(recno, rec);
       fill(*t, l, rec, recno, gen);
       t->writeRecord(recno, rec);
       gens[recno - 1] = gen;
     }
-    writeAll(progressFd, "D\n");
+    testsupport::tell("D");
   }
   throw std::runtime_error("was never killed");
 }
@@ -280,28 +247,24 @@ void churn(const std::filesystem::path& path, std::vector<int> gens, int progres
 // Runs a writer on the table, kills it once `killAfter` steps are reported
 // and folds everything it reported into `p`.
 void runAndKill(const std::filesystem::path& path, Progress& p, int killAfter, unsigned seed) {
-  Pipe progress;
-  std::vector<int> gens = p.gens;
-  pid_t pid = spawn([&] {
-    progress.closeRead();
-    churn(path, gens, progress.writeFd(), seed);
-  });
-  progress.closeWrite();
-  FILE* in = ::fdopen(::dup(progress.readFd()), "r");
-  ASSERT_NE(in, nullptr);
-  char line[64];
+  std::filesystem::path gens = path.parent_path() / "gens.txt";
+  {
+    std::ofstream out(gens);
+    for (int g : p.gens) out << g << '\n';
+  }
+  Child writer = Child::start("churn", {port::utf8(path), port::utf8(gens), std::to_string(seed)});
+  std::string line;
   int start = p.completed;
   bool killed = false;
-  while (std::fgets(line, sizeof line, in)) {
+  while (writer.readLine(line)) {
     p.apply(line);
     if (!killed && p.completed - start >= killAfter) {
-      ::kill(pid, SIGKILL);
+      writer.kill();
       killed = true;  // what is still in the pipe was reported before the kill
     }
   }
-  std::fclose(in);
   EXPECT_TRUE(killed) << "the writer stopped before it was killed";
-  EXPECT_EQ(reap(pid), 128 + SIGKILL);
+  EXPECT_EQ(writer.wait(), port::Process::kKilled);
 }
 
 // Checks every record against what the writer reported, and settles the step
@@ -431,47 +394,164 @@ TEST_P(LockScheme, RecordAndFileLocksExcludeOtherOpenings) {
 INSTANTIATE_TEST_SUITE_P(Layouts, LockScheme, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Structural" : "Plain"; });
 
-// A lock held in another process, which meanwhile opens and closes other
-// descriptors of the same file: byte-range locks of the process kind would
-// be dropped by that close.
-TEST(Concurrency, LockSurvivesTheHolderClosingAnotherDescriptor) {
+// Args: the table, which lock ("record", "file" or "header"). Takes it,
+// then opens and closes other descriptors of the same file (a table
+// reading it, a bare open): locks of the process kind would be dropped by
+// that close. Holds it until released.
+TEST_CHILD_ROLE(holder) {
+  auto t = Table::open(port::pathFromUtf8(args.at(0)));
+  const std::string& which = args.at(1);
+  bool got = which == "file" ? t->lockFile() : which == "header" ? t->lockHeader() : t->lockRecord(2);
+  check(got, "could not take the lock");
+  { auto other = Table::open(port::pathFromUtf8(args.at(0)), {.readOnly = true}); }
+  {
+    std::error_code ec;
+    port::File bare = port::File::open(port::pathFromUtf8(args.at(0)), port::Access::ReadWrite, port::Disposition::OpenExisting, ec);
+    check(!ec, "could not open the file again: " + ec.message());
+  }
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
+}
+
+// A lock held in another process keeps this one out, and only from what it
+// covers; the holder's end gives it up.
+TEST(Concurrency, LocksHeldByAnotherProcessExcludeThisOne) {
   TempDir dir;
   auto path = dir / "held.dbf";
   makeTable(path, true);
-  struct Case {
-    const char* name;
-    bool fileLock;
-  };
-  for (Case c : {Case{"record lock", false}, Case{"file lock", true}}) {
-    SCOPED_TRACE(c.name);
-    Pipe ready, release;
-    pid_t pid = spawn([&] {
-      ready.closeRead();
-      release.closeWrite();
-      auto t = Table::open(path);
-      check(c.fileLock ? t->lockFile() : t->lockRecord(2), "could not take the lock");
-      { auto other = Table::open(path, {.readOnly = true}); }
-      int fd = ::open(path.c_str(), O_RDWR);
-      check(fd >= 0, "could not open the file again");
-      ::close(fd);
-      writeAll(ready.writeFd(), "r");
-      readByte(release.readFd());
-    });
-    ready.closeWrite();
-    release.closeRead();
-    ASSERT_TRUE(readByte(ready.readFd())) << "the holder failed before it was ready";
+  for (const char* which : {"record", "file", "header"}) {
+    SCOPED_TRACE(which);
+    Child holder = Child::start("holder", {port::utf8(path), which});
+    std::string line;
+    ASSERT_TRUE(holder.readLine(line) && line == "ready") << "the holder failed before it was ready";
     auto t = Table::open(path);
-    EXPECT_FALSE(t->lockRecord(2, kShortWaitMs));
-    EXPECT_FALSE(t->lockFile(kShortWaitMs));
     std::string rec;
     t->readRecord(2, rec);
-    EXPECT_EQ(errorCode([&] { t->writeRecord(2, rec); }), kRecordLocked);
-    release.closeWrite();
-    EXPECT_EQ(reap(pid), 0);
+    if (std::string(which) == "header") {
+      EXPECT_FALSE(t->lockHeader(kShortWaitMs));
+      EXPECT_TRUE(t->lockRecord(2, kShortWaitMs)) << "the header lock covered a record";
+      t->unlockAll();
+      EXPECT_EQ(errorCode([&] { t->appendRecord(t->blankRecord()); }), kFileLocked);
+    } else {
+      EXPECT_FALSE(t->lockRecord(2, kShortWaitMs));
+      EXPECT_FALSE(t->lockFile(kShortWaitMs));
+      EXPECT_EQ(errorCode([&] { t->writeRecord(2, rec); }), kRecordLocked);
+      EXPECT_TRUE(t->lockHeader(kShortWaitMs)) << "the lock covered the header";
+      t->unlockHeader();
+    }
+    holder.release();
+    EXPECT_EQ(holder.wait(), 0);
     // The holder's exit gave the lock up.
     EXPECT_TRUE(t->lockRecord(2, kShortWaitMs));
+    EXPECT_TRUE(t->lockHeader(kShortWaitMs));
     t->unlockAll();
+    t->unlockHeader();
+    EXPECT_EQ(t->recordCount(), 5u) << "an append got past the header lock";
   }
+}
+
+// Args: the file, offset, length, "shared" or "exclusive". A bare
+// byte-range lock at given offsets, as another engine of the family takes
+// it, held until released.
+TEST_CHILD_ROLE(rangeLocker) {
+  std::error_code ec;
+  port::File f = port::File::open(port::pathFromUtf8(args.at(0)), port::Access::ReadWrite, port::Disposition::OpenExisting, ec);
+  check(!ec, "cannot open: " + ec.message());
+  auto mode = args.at(3) == "shared" ? port::LockMode::Shared : port::LockMode::Exclusive;
+  check(f.tryLock(std::stoull(args.at(1), nullptr, 0), std::stoull(args.at(2), nullptr, 0), mode, ec), "lock refused");
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
+}
+
+// The locks are at the offsets of the format, byte for byte: another
+// process locking those bytes itself excludes exactly what they guard.
+TEST(Concurrency, LocksLieAtTheOffsetsOtherEnginesUse) {
+  TempDir dir;
+  auto path = dir / "offsets.dbf";
+  makeTable(path, true);  // 5 records of 11 bytes after a header of 328
+  auto plain = dir / "plain.dbf";
+  makeTable(plain, false);
+  struct Case {
+    const char* what;
+    bool structural;
+    const char* offset;
+    const char* length;
+    std::function<void(Table&)> expect;
+  };
+  const Case cases[] = {
+      {"header", true, "0x7FFFFFFE", "1",
+       [](Table& t) {
+         EXPECT_FALSE(t.lockHeader(kShortWaitMs));
+         EXPECT_TRUE(t.lockFile(kShortWaitMs));
+       }},
+      {"record 3", true, "0x7FFFFFFB", "1",
+       [](Table& t) {
+         EXPECT_FALSE(t.lockRecord(3, kShortWaitMs));
+         EXPECT_TRUE(t.lockRecord(2, kShortWaitMs));
+         EXPECT_TRUE(t.lockRecord(4, kShortWaitMs));
+         EXPECT_FALSE(t.lockFile(kShortWaitMs));
+       }},
+      {"file", true, "0x77FFFFFF", "0x07FFFFFF",
+       [](Table& t) {
+         for (uint32_t r : {1u, 5u}) EXPECT_FALSE(t.lockRecord(r, kShortWaitMs)) << r;
+         EXPECT_TRUE(t.lockHeader(kShortWaitMs));
+       }},
+      {"share lock, shared", true, "0x7FFFFFFF", "1", nullptr},
+      {"plain header", false, "0x40000000", "1", [](Table& t) { EXPECT_FALSE(t.lockHeader(kShortWaitMs)); }},
+      {"plain record 2", false, "0x40000153", "1",  // 0x40000000 + 328 + 11
+       [](Table& t) {
+         EXPECT_FALSE(t.lockRecord(2, kShortWaitMs));
+         EXPECT_TRUE(t.lockRecord(1, kShortWaitMs));
+         EXPECT_TRUE(t.lockRecord(3, kShortWaitMs));
+       }},
+  };
+  ASSERT_EQ(Table::open(plain)->header().headerLength, 328);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path& file = c.structural ? path : plain;
+    Child locker = Child::start("rangeLocker", {port::utf8(file), c.offset, c.length, c.expect ? "exclusive" : "shared"});
+    std::string line;
+    ASSERT_TRUE(locker.readLine(line) && line == "ready") << "the locker failed";
+    if (c.expect) {
+      auto t = Table::open(file);
+      c.expect(*t);
+    } else {
+      // Another user's shared open: ours may share it, not take the table alone.
+      EXPECT_EQ(errorCode([&] { Table::open(file, {.exclusive = true}); }), kFileInUse);
+      EXPECT_EQ(errorCode([&] { Table::open(file); }), 0);
+    }
+    locker.release();
+    EXPECT_EQ(locker.wait(), 0);
+  }
+}
+
+// Byte 0 of a memo file, which other engines lock while they hand out
+// blocks, lies inside its data (on Windows, where locks are mandatory, not
+// even readable meanwhile): opening the table and storing a memo wait for
+// that lock as long as it is held, no longer.
+TEST(Concurrency, AMemoHeaderLockedByAnotherEngineIsWaitedFor) {
+  TempDir dir;
+  auto path = dir / "memo.dbf";
+  Table::create(path, {{"NOTE", 'M'}}).reset();
+  Child locker = Child::start("rangeLocker", {port::utf8(dir / "memo.fpt"), "0", "1", "exclusive"});
+  std::string line;
+  ASSERT_TRUE(locker.readLine(line) && line == "ready") << "the locker failed";
+  auto start = std::chrono::steady_clock::now();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    locker.release();
+  });
+  auto t = Table::open(path);
+  std::string rec = t->blankRecord();
+  t->setValue(rec, 0, Value::text("stored once the lock was given up"));
+  EXPECT_EQ(t->appendRecord(rec), 1u);
+  auto waited = std::chrono::steady_clock::now() - start;
+  release.join();
+  EXPECT_EQ(locker.wait(), 0);
+  EXPECT_GE(waited, std::chrono::milliseconds(300)) << "the memo went in while another held byte 0";
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  t->readRecord(1, rec);
+  EXPECT_EQ(t->getValue(rec, 0).str(), "stored once the lock was given up");
 }
 
 const OpenOptions kShared{}, kSharedRead{.readOnly = true}, kExcl{.exclusive = true},
@@ -495,6 +575,16 @@ void checkOpenModes(const std::filesystem::path& path, const std::vector<OpenCas
   }
 }
 
+// Args: the table. Opens it shared and, once released, ends without
+// closing it.
+TEST_CHILD_ROLE(opener) {
+  auto t = Table::open(port::pathFromUtf8(args.at(0)));
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
 TEST(Concurrency, ExclusiveOpenAndSharedOpensExcludeEachOther) {
   TempDir dir;
   auto path = dir / "mode.dbf";
@@ -510,21 +600,12 @@ TEST(Concurrency, ExclusiveOpenAndSharedOpensExcludeEachOther) {
                         });
 
   // The same from another process, which ends without closing the table.
-  Pipe ready, release;
-  pid_t pid = spawn([&] {
-    ready.closeRead();
-    release.closeWrite();
-    auto t = Table::open(path);
-    writeAll(ready.writeFd(), "r");
-    readByte(release.readFd());
-    ::_exit(0);
-  });
-  ready.closeWrite();
-  release.closeRead();
-  ASSERT_TRUE(readByte(ready.readFd()));
+  Child opener = Child::start("opener", {port::utf8(path)});
+  std::string line;
+  ASSERT_TRUE(opener.readLine(line) && line == "ready");
   EXPECT_EQ(errorCode([&] { Table::open(path, kExcl); }), kFileInUse);
-  release.closeWrite();
-  EXPECT_EQ(reap(pid), 0);
+  opener.release();
+  EXPECT_EQ(opener.wait(), 0);
   EXPECT_EQ(errorCode([&] { Table::open(path, kExcl); }), 0);
 }
 

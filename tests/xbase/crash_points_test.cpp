@@ -8,10 +8,9 @@
 // change cut short, which reindex clears.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -19,9 +18,10 @@
 #include <vector>
 
 #include "port/file.h"
+#include "port/system.h"
 #include "soundness.h"
+#include "support/child.h"
 #include "support/command.h"
-#include "support/process.h"
 #include "xbase/cdx.h"
 #include "xbase/cdx_key.h"
 #include "xbase/datasession.h"
@@ -40,7 +40,7 @@ int writesLeft = -1;
 int writesDone = 0;
 
 void countWrite() {
-  if (writesLeft >= 0 && writesLeft-- == 0) ::_exit(99);
+  if (writesLeft >= 0 && writesLeft-- == 0) std::_Exit(99);
   ++writesDone;
 }
 
@@ -51,21 +51,31 @@ void copyTable(const fs::path& from, const fs::path& to) {
     if (e.path().extension() != ".txt") fs::copy_file(e.path(), to / e.path().filename());
 }
 
-using Op = std::function<void(const fs::path& dbf)>;
+// An operation on the table, in words a child can be given (perform()
+// below): "append CODE NAME NOTELENGTH", "change RECNO NAME NOTELENGTH",
+// "reindex", "tag NAME EXPR", "delete-tag NAME", "exclusive-appends N",
+// "carry-on".
+using Op = std::vector<std::string>;
+void perform(const Op& op, const fs::path& dbf);
+
+// Args: the folder, k, the operation. Runs it, stopping before write k.
+TEST_CHILD_ROLE(stopped) {
+  fs::path dir = port::pathFromUtf8(args.at(0));
+  writesLeft = std::stoi(args.at(1));
+  port::setWriteHook(countWrite);
+  perform(Op(args.begin() + 2, args.end()), dir / "t.dbf");
+  port::setWriteHook(nullptr);
+  std::ofstream(dir / "writes.txt") << writesDone;
+}
 
 // Runs `op` on `dir`, stopping it before write `k` (never with k < 0).
 // Returns the number of writes it made when it ran to the end, -1 when
 // stopped.
 int runStopped(const fs::path& dir, int k, const Op& op) {
   fs::path count = dir / "writes.txt";
-  pid_t pid = testsupport::spawn([&] {
-    writesLeft = k;
-    port::setWriteHook(countWrite);
-    op(dir / "t.dbf");
-    port::setWriteHook(nullptr);
-    std::ofstream(count) << writesDone;
-  });
-  int rc = testsupport::reap(pid);
+  std::vector<std::string> args = {port::utf8(dir), std::to_string(k)};
+  args.insert(args.end(), op.begin(), op.end());
+  int rc = testsupport::Child::start("stopped", args).wait();
   if (rc == 99) return -1;
   EXPECT_EQ(rc, 0) << "the operation failed";
   int n = -1;
@@ -122,7 +132,7 @@ struct Scenario {
 };
 
 // A few appends spread over every tree.
-void carryOn(const fs::path& dbf);
+const Op kCarryOn = {"carry-on"};
 
 // How many entries Perl's XBase::Index walks in a tag (or its error).
 std::string perlCount(const fs::path& cdx, const std::string& tag, char type) {
@@ -175,7 +185,7 @@ int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, 
     // tree) sees what ours sees, whatever lags; tried at some stops, as it
     // is slow to start.
     static int lagging = 0;
-    if (!st.report.empty() && lagging++ % 8 == 0)
+    if (KR619_PEERS && !st.report.empty() && lagging++ % 8 == 0)
       for (size_t t = 0; t < st.tagNames.size(); ++t)
         EXPECT_EQ(perlCount(work / "t.cdx", st.tagNames[t], st.tagNames[t] == "CODE" ? 'N' : 'C'),
                   std::to_string(st.tree[t].entries.size()))
@@ -205,7 +215,7 @@ int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, 
     // The next writer carries on from whatever lags, and makes no damage
     // of it; what is left, reindex repairs.
     if (!st.report.empty()) {
-      EXPECT_GT(runStopped(work, -1, carryOn), 0);
+      EXPECT_GT(runStopped(work, -1, kCarryOn), 0);
       State next = inspect(work);
       for (const std::string& line : soundness::sortReport(next.report, s.changing, s.update).damage)
         ADD_FAILURE() << "after carrying on: " << line;
@@ -262,40 +272,44 @@ void makeTable(const fs::path& dbf, int rows) {
 }
 
 Op appendRow(int code, const std::string& name, size_t noteLength) {
-  return [=](const fs::path& dbf) {
-    DataSession s;
-    WorkArea& wa = s.usePath(dbf, "t");
-    wa.append({{"CODE", Value::number(code)},
-               {"NAME", Value::text(name)},
-               {"GRP", Value::number(code % 7)},
-               {"NOTE", Value::text(std::string(noteLength, 'a'))}});
-  };
+  return {"append", std::to_string(code), name, std::to_string(noteLength)};
 }
 
 Op changeRow(uint32_t recno, const std::string& name, size_t noteLength) {
-  return [=](const fs::path& dbf) {
-    DataSession s;
-    WorkArea& wa = s.usePath(dbf, "t");
-    wa.go(recno);
-    wa.replace({{"NAME", Value::text(name)}, {"NOTE", Value::text(std::string(noteLength, 'c'))}});
-  };
+  return {"change", std::to_string(recno), name, std::to_string(noteLength)};
 }
 
-void carryOn(const fs::path& dbf) {
+void perform(const Op& op, const fs::path& dbf) {
+  const std::string& what = op.at(0);
   DataSession s;
-  WorkArea& wa = s.usePath(dbf, "t");
-  for (int i = 0; i < 3; ++i)
-    wa.append({{"CODE", Value::number(900000 + i)}, {"NAME", Value::text(nameOf(77777 + 131 * i))},
-               {"GRP", Value::number(i)}});
-}
-
-Op withFileLock(std::function<void(StructuralIndex&)> f) {
-  return [=](const fs::path& dbf) {
-    DataSession s;
-    WorkArea& wa = s.usePath(dbf, "t");
+  WorkArea& wa = s.usePath(dbf, "t", {.exclusive = what == "exclusive-appends"});
+  if (what == "append") {
+    int code = std::stoi(op.at(1));
+    wa.append({{"CODE", Value::number(code)},
+               {"NAME", Value::text(op.at(2))},
+               {"GRP", Value::number(code % 7)},
+               {"NOTE", Value::text(std::string(std::stoul(op.at(3)), 'a'))}});
+  } else if (what == "change") {
+    wa.go(static_cast<uint32_t>(std::stoul(op.at(1))));
+    wa.replace({{"NAME", Value::text(op.at(2))}, {"NOTE", Value::text(std::string(std::stoul(op.at(3)), 'c'))}});
+  } else if (what == "carry-on") {
+    for (int i = 0; i < 3; ++i)
+      wa.append({{"CODE", Value::number(900000 + i)}, {"NAME", Value::text(nameOf(77777 + 131 * i))},
+                 {"GRP", Value::number(i)}});
+  } else if (what == "exclusive-appends") {
+    for (int i = 0, n = std::stoi(op.at(1)); i < n; ++i)
+      wa.append({{"CODE", Value::number(200000 + i)},
+                 {"NAME", Value::text("batch " + std::to_string(i * 13 % 150))},
+                 {"NOTE", Value::text(std::string(static_cast<size_t>(i % 3) * 70, 'b'))}});
+  } else {
+    // Tag rebuilds, replacements and removals, under the file lock.
     if (!wa.lockFile()) throw std::runtime_error("no file lock");
-    f(*wa.index());
-  };
+    StructuralIndex& ix = *wa.index();
+    if (what == "reindex") ix.reindex();
+    else if (what == "tag") ix.createTag(op.at(1), op.at(2), "", {});
+    else if (what == "delete-tag") ix.deleteTag(op.at(1));
+    else throw std::runtime_error("unknown operation " + what);
+  }
 }
 
 class CrashPoints : public ::testing::Test {
@@ -347,24 +361,15 @@ TEST_F(CrashPoints, ChangesThatMoveKeysAndEmptyPages) {
 }
 
 TEST_F(CrashPoints, TagRebuildsReplacementsAndRemovals) {
-  run({"reindex", withFileLock([](StructuralIndex& ix) { ix.reindex(); }), {}});
-  run({"replace a tag", withFileLock([](StructuralIndex& ix) { ix.createTag("name", "lower(name)", "", {}); }), {}});
-  run({"add a tag", withFileLock([](StructuralIndex& ix) { ix.createTag("both", "name + str(code, 8)", "", {}); }), {}});
-  run({"remove a tag", withFileLock([](StructuralIndex& ix) { ix.deleteTag("grp"); }), {}});
+  run({"reindex", {"reindex"}, {}});
+  run({"replace a tag", {"tag", "name", "lower(name)"}, {}});
+  run({"add a tag", {"tag", "both", "name + str(code, 8)"}, {}});
+  run({"remove a tag", {"delete-tag", "grp"}, {}});
 }
 
 TEST_F(CrashPoints, AppendsGatheredInExclusiveUse) {
   uint32_t first = kRows + 1;
   std::set<uint32_t> rowsMade;
   for (uint32_t r = first; r < first + 150; ++r) rowsMade.insert(r);
-  run({"150 appends, table exclusive",
-       [](const fs::path& dbf) {
-         DataSession s;
-         WorkArea& wa = s.usePath(dbf, "t", {.exclusive = true});
-         for (int i = 0; i < 150; ++i)
-           wa.append({{"CODE", Value::number(200000 + i)},
-                      {"NAME", Value::text("batch " + std::to_string(i * 13 % 150))},
-                      {"NOTE", Value::text(std::string(static_cast<size_t>(i % 3) * 70, 'b'))}});
-       },
-       rowsMade});
+  run({"150 appends, table exclusive", {"exclusive-appends", "150"}, rowsMade});
 }

@@ -945,7 +945,7 @@ TEST(Expr, KeysMatchForeignIndexes) {
   size_t highLetterKeys = 0;
   for (const char* tag : tags) {
     SCOPED_TRACE(tag);
-    std::string table(tag, std::strchr(tag, '.'));
+    std::string table(tag, static_cast<size_t>(std::strchr(tag, '.') - tag));
     Dbf dbf(dir + table + ".dbf");
     std::ifstream order(dir + tag + ".order");
     ASSERT_TRUE(order) << "missing " << tag << ".order";

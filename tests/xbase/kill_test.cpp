@@ -1,4 +1,4 @@
-// A writer SIGKILLed at random moments on a table of 20,000 rows: appends,
+// A writer killed (SIGKILL, TerminateProcess) at random moments on a table of 20,000 rows: appends,
 // changes with memos, tag rebuilds and replacements, as the program and
 // the tool do them on a shared table. After every kill, `xbase check`
 // finds no damage (no key without its record, no key out of place, no
@@ -9,9 +9,6 @@
 // KR619_KILL_ROUNDS sets the number of kills (a few dozen by default, for
 // the test run; thousands for a soak); KR619_XBASE_TOOL the tool to use.
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,8 +22,8 @@
 #include <vector>
 
 #include "soundness.h"
+#include "support/child.h"
 #include "support/command.h"
-#include "support/process.h"
 #include "xbase/cdx.h"
 #include "xbase/cdx_key.h"
 #include "xbase/datasession.h"
@@ -80,15 +77,15 @@ void makeTable(const fs::path& dbf) {
 }
 
 // The writer: one operation after another, each announced ("A code",
-// "U recno gen", "R") and confirmed ("D recno") on the pipe.
-[[noreturn]] void churn(const fs::path& dbf, int fd, uint32_t count, int nextCode, unsigned seed) {
-  std::mt19937 rnd(seed);
+// "U recno gen", "R") and confirmed ("D recno") to the parent. Args: the
+// table, its record count, the next code, the seed.
+TEST_CHILD_ROLE(churn) {
+  auto count = static_cast<uint32_t>(std::stoul(args.at(1)));
+  int nextCode = std::stoi(args.at(2));
+  std::mt19937 rnd(static_cast<unsigned>(std::stoul(args.at(3))));
   DataSession s;
-  WorkArea& wa = s.usePath(dbf, "t");
-  auto say = [&](const std::string& line) {
-    std::string l = line + "\n";
-    if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) ::_exit(3);
-  };
+  WorkArea& wa = s.usePath(port::pathFromUtf8(args.at(0)), "t");
+  auto say = testsupport::tell;
   say("ready");
   for (;;) {
     unsigned pick = rnd() % 100;
@@ -112,7 +109,7 @@ void makeTable(const fs::path& dbf) {
       say("D " + std::to_string(recno));
     } else {
       say("R");
-      if (!wa.lockFile()) ::_exit(4);
+      if (!wa.lockFile()) throw std::runtime_error("no file lock");
       if (pick < 98)
         wa.index()->reindex();
       else
@@ -144,17 +141,10 @@ std::string kindOf(const std::string& line) {
 // everything it had reported folded into the model. Returns the operation
 // cut short ("" when none was under way).
 std::string killOnce(const fs::path& dbf, Model& m, std::mt19937& rnd) {
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
   unsigned seed = rnd();
   auto count = static_cast<uint32_t>(m.rows.size());
-  pid_t pid = testsupport::spawn([&] {
-    ::close(fds[0]);
-    churn(dbf, fds[1], count, m.nextCode, seed);
-  });
-  ::close(fds[1]);
-  FILE* in = ::fdopen(fds[0], "r");
-  char line[128];
+  testsupport::Child writer = testsupport::Child::start(
+      "churn", {port::utf8(dbf), std::to_string(count), std::to_string(m.nextCode), std::to_string(seed)});
   // Most kills land within the first few operations; some wait long enough
   // to reach into a rebuild of the whole index.
   int after = static_cast<int>(rnd() % 6);
@@ -162,9 +152,7 @@ std::string killOnce(const fs::path& dbf, Model& m, std::mt19937& rnd) {
   int done = -1;  // "ready" counts as the first
   std::string pending;
   bool killed = false;
-  while (std::fgets(line, sizeof line, in)) {
-    std::string l(line);
-    if (l.back() == '\n') l.pop_back();
+  for (std::string l; writer.readLine(l);) {
     if (l == "ready" || l[0] == 'D') {
       if (l[0] == 'D') {
         std::istringstream s(pending);
@@ -185,15 +173,14 @@ std::string killOnce(const fs::path& dbf, Model& m, std::mt19937& rnd) {
       }
       if (++done == after && !killed) {
         std::this_thread::sleep_for(delay);
-        ::kill(pid, SIGKILL);
+        writer.kill();
         killed = true;  // lines still in the pipe were written before the kill
       }
     } else {
       pending = l;
     }
   }
-  std::fclose(in);
-  EXPECT_EQ(testsupport::reap(pid), 128 + SIGKILL) << "the writer ended by itself";
+  EXPECT_EQ(writer.wait(), port::Process::kKilled) << "the writer ended by itself";
   return pending;
 }
 

@@ -1,21 +1,18 @@
-// Writes that are refused leave everything as it was, and files that are
-// not what they should be are refused at once: creating a table another
-// process has open, tags built while another process appends, a change
-// refused after its memo was given, a memo file whose free pointer lies
-// behind its end, a FIFO, device or folder where a file should be, and the
-// data session's private work folder.
+// Writes that are refused leave everything as it was: creating a table
+// another process has open, tags built while another process appends, a
+// change refused after its memo was given, a memo file whose free pointer
+// lies behind its end. (FIFOs, devices and the work folder's mode bits:
+// refusals_posix_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/child.h"
 #include "support/command.h"
-#include "support/process.h"
 #include "xbase/cdx.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
@@ -33,12 +30,6 @@ const std::string kTool = std::string(XBASE_TOOL) + " ";
 
 testsupport::Ran tool(const std::string& args) { return testsupport::run(kTool + args); }
 
-void waitFor(int fd) {
-  char c;
-  while (::read(fd, &c, 1) < 0 && errno == EINTR) {
-  }
-}
-
 std::string nameFor(int i) { return "plant " + std::to_string(i * 7919 % 100003); }
 
 void makeIndexed(const fs::path& dbf, int rows) {
@@ -48,6 +39,30 @@ void makeIndexed(const fs::path& dbf, int rows) {
     wa.append({{"CODE", Value::number(i)}, {"NAME", Value::text(nameFor(i))}, {"NOTE", Value::text("note")}});
   wa.index()->createTag("code", "code", "", {});
   wa.index()->createTag("name", "name", "", {});
+}
+
+// Args: the table. Opens it, and once released reads every record through
+// its mapping: a file cut under it would end it with SIGBUS.
+TEST_CHILD_ROLE(holder) {
+  DataSession s;
+  WorkArea& wa = s.usePath(port::pathFromUtf8(args.at(0)), "t");
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
+  uint32_t n = 0;
+  for (wa.goTop(); !wa.eof(); wa.skip(1)) ++n;
+  if (n != 5000) throw std::runtime_error("the holder read " + std::to_string(n) + " records");
+}
+
+// Args: the table, how many rows to append; once released.
+TEST_CHILD_ROLE(appender) {
+  DataSession s;
+  WorkArea& wa = s.usePath(port::pathFromUtf8(args.at(0)), "t");
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
+  for (int i = 1, n = std::stoi(args.at(1)); i <= n; ++i) {
+    wa.append({{"CODE", Value::number(100000 + i)}, {"NAME", Value::text("new " + std::to_string(i))}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace
@@ -62,31 +77,15 @@ TEST(Refusals, CreatingATableAnotherProcessHasOpenTouchesNothing) {
     return v;
   };
   std::vector<uintmax_t> before = sizes();
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  // The holder reads every record through its mapping after the attempt:
-  // a file cut under it would end it with SIGBUS.
-  pid_t holder = testsupport::spawn([&] {
-    ::close(go[1]);
-    DataSession s;
-    WorkArea& wa = s.usePath(dbf, "t");
-    if (::write(ready[1], "r", 1) != 1) throw std::runtime_error("pipe");
-    waitFor(go[0]);
-    uint32_t n = 0;
-    for (wa.goTop(); !wa.eof(); wa.skip(1)) ++n;
-    if (n != 5000) throw std::runtime_error("the holder read " + std::to_string(n) + " records");
-  });
-  ::close(ready[1]);
-  ::close(go[0]);
-  waitFor(ready[0]);
+  testsupport::Child holder = testsupport::Child::start("holder", {port::utf8(dbf)});
+  std::string line;
+  ASSERT_TRUE(holder.readLine(line) && line == "ready") << "the holder failed before it was ready";
   testsupport::Ran r = tool("create " + testsupport::quote(dbf) + " X:C:1");
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("error 3"), std::string::npos) << r.out;
   EXPECT_EQ(sizes(), before);
-  ::close(go[1]);
-  EXPECT_EQ(testsupport::reap(holder), 0) << "the holder did not read its table whole";
-  ::close(ready[0]);
+  holder.release();
+  EXPECT_EQ(holder.wait(), 0) << "the holder did not read its table whole";
 
   // Once nobody has it open, the table is made anew, without the old memo
   // and index.
@@ -102,30 +101,20 @@ TEST(Refusals, TagsBuiltWhileAnotherProcessAppendsKeepEveryKey) {
   fs::path dbf = dir / "t.dbf";
   makeIndexed(dbf, 20000);
   constexpr int kAppends = 150;
-  int go[2];
-  ASSERT_EQ(::pipe(go), 0);
-  pid_t appender = testsupport::spawn([&] {
-    ::close(go[1]);
-    DataSession s;
-    WorkArea& wa = s.usePath(dbf, "t");
-    waitFor(go[0]);
-    for (int i = 1; i <= kAppends; ++i) {
-      wa.append({{"CODE", Value::number(100000 + i)}, {"NAME", Value::text("new " + std::to_string(i))}});
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-  ::close(go[0]);
-  ::close(go[1]);
+  testsupport::Child appender = testsupport::Child::start("appender", {port::utf8(dbf), std::to_string(kAppends)});
+  std::string line;
+  ASSERT_TRUE(appender.readLine(line) && line == "ready") << "the appender failed before it began";
+  appender.release();
   // Rebuilds and new tags, one after another, for as long as it appends.
   int builds = 0;
-  for (int status = -1; !(status = 0, ::waitpid(appender, &status, WNOHANG)); ++builds) {
+  for (; appender.running(); ++builds) {
     testsupport::Ran r = tool((builds % 2 ? "reindex " : "index ") + testsupport::quote(dbf) +
                               (builds % 2 ? "" : " upname 'upper(name)'"));
     ASSERT_EQ(r.status, 0) << r.out;
     if (builds > 200) break;
   }
   EXPECT_GE(builds, 2);
-  testsupport::reap(appender);
+  EXPECT_EQ(appender.wait(), 0);
   testsupport::Ran c = tool("check " + testsupport::quote(dbf));
   EXPECT_EQ(c.status, 0) << c.out;
   DataSession s;
@@ -191,62 +180,4 @@ TEST(Refusals, AMemoFreePointerBehindTheEndNeverHandsOutABlockInUse) {
   uint32_t next = static_cast<uint32_t>(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]);
   EXPECT_EQ(next * 64u, fpt.size());
   EXPECT_GT(fpt.size(), end);
-}
-
-// A FIFO (with no writer), a device or a folder where a table, memo or
-// index should be: a clear error at once, never a wait.
-TEST(Refusals, OnlyRegularFilesAreOpened) {
-  TempDir dir;
-  makeIndexed(dir / "good.dbf", 3);
-  struct Case {
-    const char* file;   // put in place of this one of t's files
-    const char* what;   // "fifo", "device", "folder"
-    const char* cmd;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"t.dbf", "fifo", "info", "is a FIFO, not a regular file"},
-      {"t.dbf", "device", "dump", "is a device, not a regular file"},
-      {"t.dbf", "folder", "info", "is a folder"},
-      {"t.fpt", "fifo", "dump", "is a FIFO, not a regular file"},
-      {"t.cdx", "fifo", "dump", "is a FIFO, not a regular file"},
-      {"t.cdx", "device", "seek", "is a device, not a regular file"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + " as " + c.file);
-    fs::remove_all(dir / "case");
-    fs::create_directories(dir / "case");
-    for (const char* ext : {".dbf", ".fpt", ".cdx"})
-      fs::copy_file(dir / (std::string("good") + ext), dir / "case" / (std::string("t") + ext));
-    fs::path f = dir / "case" / c.file;
-    fs::remove(f);
-    if (std::strcmp(c.what, "fifo") == 0) ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
-    if (std::strcmp(c.what, "device") == 0) fs::create_symlink("/dev/zero", f);
-    if (std::strcmp(c.what, "folder") == 0) fs::create_directory(f);
-    std::string args = std::string(c.cmd) + " " + testsupport::quote(dir / "case" / "t.dbf") +
-                       (std::strcmp(c.cmd, "seek") == 0 ? " code 1" : "");
-    testsupport::Ran r = testsupport::run("timeout 20 " + kTool + args);
-    EXPECT_EQ(r.status, 2) << r.out;  // 124 would be the timeout
-    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-  }
-}
-
-TEST(Refusals, TheWorkFolderIsPrivate) {
-  fs::path folder;
-  {
-    DataSession s;
-    folder = s.tempFolder();
-    EXPECT_EQ(folder.filename().string().rfind("kr619-" + std::to_string(::getpid()) + "-", 0), 0u) << folder;
-    struct stat st;
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    s.createCursor("c", {{"A", 'C', 4}, {"M", 'M'}});
-    for (const auto& e : fs::directory_iterator(folder)) {
-      ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 077, 0u) << e.path() << " is open to others";
-    }
-    DataSession other;
-    EXPECT_NE(other.tempFolder(), folder);
-  }
-  EXPECT_FALSE(fs::exists(folder));
 }

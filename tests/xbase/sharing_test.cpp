@@ -22,8 +22,8 @@
 #include "interop/interop_util.h"
 #include "port/file.h"
 #include "port/system.h"
+#include "support/child.h"
 #include "support/command.h"
-#include "support/process.h"
 #include "xbase/cdx.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
@@ -156,11 +156,38 @@ std::string noteFor(int who, int seq) {
   return s;
 }
 
-// A child that waits on `go` (a pipe's read end) before it starts.
-void waitFor(int fd) {
-  char c;
-  while (::read(fd, &c, 1) < 0 && errno == EINTR) {
+// Args: the table, the writer's number, "ours" or "theirs". Appends
+// through our engine or the peer once released.
+TEST_CHILD_ROLE(appender) {
+  fs::path dbf = args.at(0);
+  int who = std::stoi(args.at(1));
+  constexpr int kEach = 300;
+  if (args.at(2) == "ours") {
+    auto t = Table::open(dbf);
+    testsupport::tell("ready");
+    testsupport::waitForRelease();
+    for (int seq = 1; seq <= kEach; ++seq) {
+      std::string rec = t->blankRecord();
+      t->setValue(rec, 0, Value::number(who));
+      t->setValue(rec, 1, Value::number(seq));
+      t->setValue(rec, 2, Value::text(noteFor(who, seq)));
+      t->appendRecord(rec);
+    }
+  } else {
+    Peer p;
+    if (!p.open(dbf, false)) throw std::runtime_error("peer refused");
+    testsupport::tell("ready");
+    testsupport::waitForRelease();
+    for (int seq = 1; seq <= kEach; ++seq) p.append(who, seq, noteFor(who, seq));
   }
+}
+
+// Args: the table, "exclusive" or "shared". Holds it open until released.
+TEST_CHILD_ROLE(user) {
+  DataSession s;
+  s.usePath(args.at(0), "x", {.exclusive = args.at(1) == "exclusive"});
+  testsupport::tell("ready");
+  testsupport::waitForRelease();
 }
 
 }  // namespace
@@ -170,34 +197,13 @@ TEST(Sharing, OurAppendersAndTheOtherEnginesNeverShareAMemoBlock) {
   fs::path dbf = dir / "shared.dbf";
   makeShared(dbf);
   constexpr int kEach = 300;
-  int go[2];
-  ASSERT_EQ(::pipe(go), 0);
-  std::vector<pid_t> kids;
-  for (int who = 1; who <= 8; ++who) {
-    bool ours = who <= 4;
-    kids.push_back(testsupport::spawn([&, who, ours] {
-      ::close(go[1]);
-      if (ours) {
-        auto t = Table::open(dbf);
-        waitFor(go[0]);
-        for (int seq = 1; seq <= kEach; ++seq) {
-          std::string rec = t->blankRecord();
-          t->setValue(rec, 0, Value::number(who));
-          t->setValue(rec, 1, Value::number(seq));
-          t->setValue(rec, 2, Value::text(noteFor(who, seq)));
-          t->appendRecord(rec);
-        }
-      } else {
-        Peer p;
-        if (!p.open(dbf, false)) throw std::runtime_error("peer refused");
-        waitFor(go[0]);
-        for (int seq = 1; seq <= kEach; ++seq) p.append(who, seq, noteFor(who, seq));
-      }
-    }));
-  }
-  ::close(go[0]);
-  ::close(go[1]);  // all start together
-  for (pid_t pid : kids) ASSERT_EQ(testsupport::reap(pid), 0);
+  std::vector<testsupport::Child> kids;
+  for (int who = 1; who <= 8; ++who)
+    kids.push_back(testsupport::Child::start("appender", {dbf.string(), std::to_string(who), who <= 4 ? "ours" : "theirs"}));
+  std::string line;
+  for (auto& c : kids) ASSERT_TRUE(c.readLine(line) && line == "ready") << "a writer failed before it began";
+  for (auto& c : kids) c.release();  // all start together
+  for (auto& c : kids) ASSERT_EQ(c.wait(), 0);
 
   auto t = Table::open(dbf, {.readOnly = true});
   ASSERT_EQ(t->recordCount(), 8u * kEach);
@@ -279,18 +285,9 @@ TEST(Sharing, ExclusiveUseIsSeenAcrossEngines) {
   // files exclusively; with ours exclusive, not even shared.
   for (bool exclusive : {false, true}) {
     SCOPED_TRACE(exclusive ? "ours exclusive" : "ours shared");
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    pid_t pid = testsupport::spawn([&] {
-      ::close(done[1]);
-      DataSession s;
-      s.usePath(dbf, "x", {.exclusive = exclusive});
-      if (::write(ready[1], "r", 1) != 1) throw std::runtime_error("pipe");
-      waitFor(done[0]);
-    });
-    ::close(ready[1]);
-    waitFor(ready[0]);
+    testsupport::Child user = testsupport::Child::start("user", {dbf.string(), exclusive ? "exclusive" : "shared"});
+    std::string line;
+    ASSERT_TRUE(user.readLine(line) && line == "ready");
     for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
       fs::path f = dbf;
       f.replace_extension(ext);
@@ -304,9 +301,8 @@ TEST(Sharing, ExclusiveUseIsSeenAcrossEngines) {
     EXPECT_EQ(p.open(dbf, false), !exclusive);
     EXPECT_FALSE(p.open(dbf, true));
     p.close();
-    ::close(done[1]);
-    EXPECT_EQ(testsupport::reap(pid), 0);
-    for (int fd : {ready[0], done[0]}) ::close(fd);
+    user.release();
+    EXPECT_EQ(user.wait(), 0);
   }
 }
 

@@ -198,7 +198,8 @@ TEST(Table, OpensByBareNameWhateverTheCaseOnDisk) {
   Table::create(dir / "GENSTRU.DBF", {{"A", 'C', 1}, {"N", 'M'}}).reset();
   std::filesystem::rename(dir / "GENSTRU.fpt", dir / "GENSTRU.FPT");
   auto t = Table::open(dir / "genstru.dbf");
-  EXPECT_EQ(t->path().filename(), "GENSTRU.DBF");
+  // The file on disk (named as it is there where names differ by case).
+  EXPECT_TRUE(std::filesystem::equivalent(t->path(), dir / "GENSTRU.DBF")) << t->path();
   EXPECT_TRUE(t->hasMemoFile());
 }
 

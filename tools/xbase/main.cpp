@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "port/system.h"
 #include "textform.h"
 #include "xbase/datasession.h"
 #include "xbase/error.h"
@@ -279,7 +280,7 @@ int cmdCreate(const std::vector<std::string>& args) {
     }
     specs.push_back(f);
   }
-  Table::create(args[1], specs);
+  Table::create(port::pathFromUtf8(args[1]), specs);
   return 0;
 }
 
@@ -297,7 +298,7 @@ int run(const std::vector<std::string>& args) {
   UseOptions opts;
   opts.readOnly = reading;
   opts.allowMissingIndex = cmd == "info" || cmd == "dump";
-  WorkArea& wa = s.usePath(args[1], "T", opts);
+  WorkArea& wa = s.usePath(port::pathFromUtf8(args[1]), "T", opts);
 
   if (cmd == "info") return cmdInfo(wa);
   if (cmd == "dump") return cmdDump(wa, s, args);
@@ -342,7 +343,10 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // The same bytes on every platform: UTF-8 arguments, lines ending in LF.
+  port::useBinaryStandardStreams();
+  std::vector<std::string> args = port::arguments(argc, argv);
+  args.erase(args.begin());
   try {
     return run(args);
   } catch (const Usage& e) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "data/folders.h"
 #include "data/viewprefs.h"
 #include "session/store.h"
 #include "ui/vars.h"
@@ -12,17 +13,12 @@ namespace kr004p01 {
 
 namespace {
 
-std::filesystem::path programFolder(const session::Store& vars) {
-  QString p = ui::vars::text(vars, "progspath");
-  return p.isEmpty() ? std::filesystem::current_path() : std::filesystem::path(p.toStdString());
-}
-
 double user(const session::Store& vars) { return ui::vars::number(vars, "puusercd"); }
 
 std::unique_ptr<ui::TableViewer> make(ui::Context& ctx, const char* table, const std::vector<std::string>& fields,
                                       const char* name, const char* title, const char* gridName, QWidget* parent) {
   auto view = std::make_unique<ui::TableViewer>(ctx.data.area(table), fields, name, title, gridName, parent);
-  if (auto p = data::loadViewPrefs(ctx.data, programFolder(ctx.vars), user(ctx.vars), name))
+  if (auto p = data::loadViewPrefs(ctx.data, data::programFolder(ctx.vars), user(ctx.vars), name))
     view->applyLayout({QRect(p->l, p->t, p->w, p->h), p->columns});
   return view;
 }
@@ -57,7 +53,7 @@ void storeLayout(ui::Context& ctx, const ui::TableViewer& view) {
   p.w = l.geometry.width();
   p.h = l.geometry.height();
   p.columns = l.columns;
-  data::saveViewPrefs(ctx.data, programFolder(ctx.vars), user(ctx.vars), view.objectName().toStdString(), p);
+  data::saveViewPrefs(ctx.data, data::programFolder(ctx.vars), user(ctx.vars), view.objectName().toStdString(), p);
 }
 
 void GENviewer(ui::Context& ctx, double /*mode*/) { show(ctx, makeGENviewer(ctx, QApplication::activeWindow())); }

@@ -8,6 +8,7 @@
 
 #include "common/krprocs/errfile.h"
 #include "common/krprocs/errormap.h"
+#include "port/system.h"
 #include "session/store.h"
 #include "ui/prompter.h"
 #include "ui/vars.h"
@@ -53,7 +54,7 @@ void warn(ui::Prompter& prompter, const QStringList& lines) {
 fs::path workingFolder(const session::Store& vars) {
   QString folder = ui::vars::text(vars, "progspath");
   if (folder.isEmpty()) return fs::current_path();
-  return fs::path(folder.toStdString());
+  return port::pathFromUtf8(folder.toStdString());
 }
 
 // A log that cannot be written must not stop the trap: the error is

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/v6common/v6openfiles.h"
+#include "data/folders.h"
 #include "data/tableuse.h"
 #include "port/volumes.h"
 #include "session/store.h"
@@ -80,7 +81,7 @@ void fillDRVS(session::Store& vars, xbase::DataSession& data) {
   if (rows.empty()) return;
 
   UI_STEP("USE mydisks ORDER vserialno SHARED");
-  data::TableUse disks(data, programFolder(vars), "mydisks");
+  data::TableUse disks(data, data::programFolder(vars), "mydisks");
   disks->setOrder("vserialno");
   session::Array& drvs = vars.createArray("drvs", rows.size(), 4);
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -10,6 +10,7 @@
 
 #include "common/v6common/drives.h"
 #include "common/v6common/v6openfiles.h"
+#include "data/folders.h"
 #include "data/layouts/layouts.h"
 #include "data/tableuse.h"
 #include "port/volumes.h"
@@ -112,7 +113,7 @@ bool openMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& pr
   closeMaster(vars, data);
   {
     UI_STEP("USE DBlist SHARED");
-    data::TableUse list(data, programFolder(vars), "DBlist");
+    data::TableUse list(data, data::programFolder(vars), "DBlist");
     list->setOrder("");
     // Databases registered on drive C follow its disk: one put in its place
     // has another serial. Only when drive C's serial is known.
@@ -170,7 +171,7 @@ bool openMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& pr
 
 void fillMDBS(session::Store& vars, xbase::DataSession& data) {
   UI_STEP("USE DBlist SHARED");
-  data::TableUse list(data, programFolder(vars), "DBlist");
+  data::TableUse list(data, data::programFolder(vars), "DBlist");
   session::Array& mdbs = vars.createArray("mdbs", 1, 3);
   mdbs.setRow(1, {"No Master databases defined on this computer", "", false});
   list->setOrder("");

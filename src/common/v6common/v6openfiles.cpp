@@ -2,6 +2,7 @@
 
 #include "common/v6common/gardenlists.h"
 #include "common/v6common/mainconfig.h"
+#include "data/folders.h"
 #include "data/layouts/layouts.h"
 #include "session/picklists.h"
 #include "session/store.h"
@@ -67,7 +68,7 @@ const Table kLabels[] = {{"labldata", "", "USE labldata SHARED"}, {"labelcds", "
 class Opener {
  public:
   Opener(const session::Store& vars, xbase::DataSession& data)
-      : data_(data), dataFolder_(vars.text("fipath")), programFolder_(v6common::programFolder(vars)) {}
+      : data_(data), dataFolder_(data::dataFolder(vars)), programFolder_(data::programFolder(vars)) {}
 
   xbase::WorkArea& open(const Table& t) {
     UI_STEP(t.statement);
@@ -147,13 +148,6 @@ void gardenersAndAreas(session::Store& vars, xbase::DataSession& data) {
 }
 
 }  // namespace
-
-fs::path programFolder(const session::Store& vars) {
-  if (vars.exists("progspath") && !vars.isArray("progspath") && vars.get("progspath").isText() &&
-      !vars.text("progspath").empty())
-    return vars.text("progspath");
-  return fs::current_path();
-}
 
 void V6openfiles(session::Store& vars, xbase::DataSession& data) {
   vars.set("initchar", std::string(14, 'x'));

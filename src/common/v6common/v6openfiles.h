@@ -27,7 +27,4 @@ namespace v6common {
 // open. A table already open under its name is used as it is.
 void V6openfiles(session::Store& vars, xbase::DataSession& data);
 
-// The folder `parametr` and `clipbord` are opened from.
-std::filesystem::path programFolder(const session::Store& vars);
-
 }  // namespace v6common

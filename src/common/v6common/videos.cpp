@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/v6common/v6openfiles.h"
+#include "data/folders.h"
 #include "data/tableuse.h"
 #include "port/separator.h"
 #include "port/volumes.h"
@@ -120,7 +121,7 @@ bool playVideo(const session::Store& vars, xbase::DataSession& data, ui::Prompte
   bool preferred = false;
   {
     UI_STEP("USE players SHARED");
-    data::TableUse players(data, programFolder(vars), "players");
+    data::TableUse players(data, data::programFolder(vars), "players");
     players->setOrder("");
     for (players->goTop(); !players->eof(); players->skip()) {
       if (players->deleted() || !players->get("preferred").boolean()) continue;

@@ -100,7 +100,7 @@ TEST_F(Lists, TheWorkTableIsReadByIndependentReaders) {
   plant({{"genuscd", n(2)}, {"genus", t("Rosa")}, {"cultivar", t("Albertine")}});
   kr004p01::fillplts(vars, data, "Rosa");
   const fs::path dbf = data.area("plorder").table().path();
-  testsupport::Ran py = testsupport::run(
+  testsupport::Ran py = testsupport::runShell(
       "/usr/bin/python3 -c \"import dbfread,sys\n"
       "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'): print(int(r['PLANTNO']), r['PLNAME'].rstrip() + "
       "r['COLOUR'].rstrip() + r['PLGROUP'].rstrip())\" " +
@@ -116,7 +116,7 @@ TEST_F(Lists, TheWorkTableIsReadByIndependentReaders) {
                            "while (my ($key, $recno) = $idx->fetch) { print \"$recno\\n\"; }\n";
   fs::path cdx = dbf;
   cdx.replace_extension(".cdx");
-  testsupport::Ran pl = testsupport::run("/usr/bin/perl " + testsupport::quote(script) + " " + testsupport::quote(cdx));
+  testsupport::Ran pl = testsupport::runShell("/usr/bin/perl " + testsupport::quote(script) + " " + testsupport::quote(cdx));
   ASSERT_EQ(pl.status, 0) << pl.out;
   EXPECT_EQ(pl.out, "1\n3\n2\n");  // 'Albertine', gallica, 'Zéphirine Drouhin'
   EXPECT_EQ(texts(), (S{"Rosa 'Albertine'", "Rosa gallica [SHRUB]", "Rosa 'Zéphirine Drouhin' (Cerise)"}));

@@ -15,7 +15,7 @@
 #include "data/layouts/layouts.h"
 #include "session/store.h"
 #include "support/garden.h"
-#include "support/process.h"
+#include "support/fork.h"
 #include "ui/scriptedprompter.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"

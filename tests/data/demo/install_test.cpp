@@ -10,7 +10,7 @@
 
 #include "data/demo/demo.h"
 #include "data/layouts/layouts.h"
-#include "support/process.h"
+#include "support/fork.h"
 #include "support/tempdir.h"
 #include "xbase/testutil.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/output/outputfile.h"
-#include "support/process.h"
+#include "support/fork.h"
 #include "support/tempdir.h"
 #include "xbase/error.h"
 #include "xbase/testutil.h"

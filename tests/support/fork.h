@@ -1,4 +1,5 @@
-// Child processes for the tests that share a table between programs.
+// Forked child processes for the data-layer tests, which run on Linux only
+// (the engine's tests, which run on Windows too, use child.h).
 #pragma once
 
 #include <sys/wait.h>

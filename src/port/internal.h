@@ -1,0 +1,17 @@
+// Shared by the platform files of src/port, not used outside it.
+#pragma once
+
+#include <system_error>
+
+#include "port/system.h"
+
+namespace port {
+
+// Runs the write hook (file.h) before a write or truncation.
+void beforeWrite();
+
+// The error for opening something that is not a regular file: a folder is
+// errc::is_a_directory, anything else Fault::NotRegularFile.
+std::error_code notRegular(FileKind k);
+
+}  // namespace port
