@@ -3,15 +3,23 @@
 // drives this machine really has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "port/drivetable.h"
+#include "port/separator.h"
 
 namespace {
 
 using port::Drive;
 using port::FixedDrives;
+
+// A path below a drive's mount point, written with this system's separator.
+std::string mounted(const std::string& root, std::string rest) {
+  std::replace(rest.begin(), rest.end(), '/', port::kSeparator);
+  return root + rest;
+}
 
 FixedDrives table() {
   return FixedDrives({Drive{'C', port::kFixed, 0x11111111u, "/", ""},
@@ -55,8 +63,8 @@ TEST(DriveTable, FindsTheDriveOfAPathAndWhereItIsHere) {
 
 TEST(DriveTable, FoldersWrittenFromADrivesRoot) {
   FixedDrives v = table();
-  EXPECT_EQ(port::onDrive(v, 'F', "\\Garden videos\\"), "/media/anna/STICK/Garden videos/");
-  EXPECT_EQ(port::onDrive(v, 'C', "\\Masters\\HV\\"), "/Masters/HV/");
+  EXPECT_EQ(port::onDrive(v, 'F', "\\Garden videos\\"), mounted("/media/anna/STICK", "/Garden videos/"));
+  EXPECT_EQ(port::onDrive(v, 'C', "\\Masters\\HV\\"), mounted("/", "Masters/HV/"));
   EXPECT_EQ(port::onDrive(v, 'Q', "\\x\\"), "");
 
   port::DrivePart p = port::splitDrive(v, "/media/anna/STICK/Masters/HV/");
@@ -70,16 +78,16 @@ TEST(DriveTable, FoldersWrittenFromADrivesRoot) {
   EXPECT_EQ(p.rest, "\\\\nas\\photos\\db\\");
   // The round trip.
   p = port::splitDrive(v, "/home/anna/db/");
-  EXPECT_EQ(port::onDrive(v, p.letter, p.rest), "/home/anna/db/");
+  EXPECT_EQ(port::onDrive(v, p.letter, p.rest), mounted("/", "home/anna/db/"));
 }
 
 TEST(DriveTable, WhereAFileMayBeOnAnotherDrive) {
   FixedDrives v = table();
   EXPECT_EQ(port::pathsOnDrive(v, "D:\\Videos\\a.mp4", 'F'), std::vector<std::string>{"F:\\Videos\\a.mp4"});
+  auto stick = [](const char* rest) { return mounted("/media/anna/STICK", rest); };
   EXPECT_EQ(port::pathsOnDrive(v, "/media/anna/OLD/Videos/a.mp4", 'F'),
-            (std::vector<std::string>{"/media/anna/STICK/media/anna/OLD/Videos/a.mp4",
-                                      "/media/anna/STICK/anna/OLD/Videos/a.mp4", "/media/anna/STICK/OLD/Videos/a.mp4",
-                                      "/media/anna/STICK/Videos/a.mp4", "/media/anna/STICK/a.mp4"}));
+            (std::vector<std::string>{stick("/media/anna/OLD/Videos/a.mp4"), stick("/anna/OLD/Videos/a.mp4"),
+                                      stick("/OLD/Videos/a.mp4"), stick("/Videos/a.mp4"), stick("/a.mp4")}));
   EXPECT_TRUE(port::pathsOnDrive(v, "\\\\nas\\photos\\a.mp4", 'F').empty());
   EXPECT_TRUE(port::pathsOnDrive(v, "/x/a.mp4", 'Q').empty());
 }
