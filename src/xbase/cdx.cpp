@@ -597,6 +597,26 @@ uint32_t StructuralIndex::keyCount(int tag) {
   });
 }
 
+std::vector<uint32_t> StructuralIndex::recordsInOrder(int tag) {
+  return impl_->read([&] {
+    CdxTag& t = impl_->tagAt(tag);
+    Tree tree(impl_->store, t.root, t.info.keyLength, t.pad);
+    const bool forward = !t.info.options.descending;
+    std::vector<uint32_t> out;
+    Cursor c;
+    // A leaf at a time; the moves between leaves check the tree as a walk
+    // through it does.
+    for (bool ok = forward ? tree.first(c) : tree.last(c); ok; ok = forward ? tree.next(c) : tree.prev(c)) {
+      size_t from = out.size();
+      tree.takeLeaf(c, forward, out);
+      // Entries for records past the table's count are passed over.
+      auto beyond = [&](uint32_t r) { return r > impl_->table.knownRecordCount() && r > impl_->table.recordCount(); };
+      out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), beyond), out.end());
+    }
+    return out;
+  });
+}
+
 std::string StructuralIndex::keyFor(int tag, uint32_t recno, const std::string& rec, bool* included) const {
   const CdxTag& t = impl_->tagAt(tag);
   RecordContext c(impl_->table, impl_->alias);

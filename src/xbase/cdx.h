@@ -81,6 +81,10 @@ class StructuralIndex : public IndexMaintainer {
   IndexPosition positionOf(int tag, uint32_t recno, const std::string& rec);
 
   uint32_t keyCount(int tag);
+  // The record numbers of the tag's entries in its order (as first and
+  // moveNext would give them), read as one operation: for a list read
+  // whole, at a small part of the cost of stepping through it.
+  std::vector<uint32_t> recordsInOrder(int tag);
 
   // The tag's key for a record, as stored in the tree; `included` reports
   // the FOR clause.

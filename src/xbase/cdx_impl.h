@@ -177,10 +177,13 @@ struct StructuralIndex::Impl {
   // Lowest record other than `exclude` whose key for `t` is `key`; 0 when none.
   uint32_t findHolder(const CdxTag& t, const std::string& key, uint32_t exclude);
 
-  // Sorted entries for a new or rebuilt tag.
+  // The entries of a new or rebuilt tag: every record's key and number
+  // as read, and the order they go in the tag (positions of them, sorted,
+  // a unique tag's repeated keys left out).
   struct Entries {
     std::vector<uint8_t> keys;
     std::vector<uint32_t> recnos;
+    std::vector<uint32_t> order;
   };
   Entries collectEntries(const CdxTag& t);
   cdx::TagHeader headerFor(const CdxTag& t, uint32_t root) const;

@@ -2,13 +2,13 @@
 // removing tags.
 // FORMAT.md, "Semantics kept", "Locks" and "Write order".
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstring>
 #include <numeric>
 
 #include "xbase/cdx_impl.h"
 #include "xbase/cdx_key.h"
+#include "xbase/cdx_sort.h"
 #include "xbase/strings.h"
 
 namespace xbase {
@@ -158,60 +158,6 @@ void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, c
   });
 }
 
-namespace {
-
-uint64_t bigEndian64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  return v;
-}
-
-// The positions of `keys` (each `kl` bytes) in key order, equal keys in the
-// order they come (records are read in ascending order). Keys compare as
-// unsigned bytes, eight at a time; keys of up to 32 bytes are sorted as
-// words held next to their positions.
-std::vector<uint32_t> sortedOrder(const std::vector<uint8_t>& keys, size_t kl) {
-  const size_t n = kl == 0 ? 0 : keys.size() / kl;
-  std::vector<uint32_t> order(n);
-  if (kl <= 32) {
-    struct Short {
-      uint64_t w[4];
-      uint32_t at;
-    };
-    std::vector<Short> v(n);
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t b[32] = {};
-      std::memcpy(b, keys.data() + i * kl, kl);
-      for (int j = 0; j < 4; ++j) v[i].w[j] = bigEndian64(b + 8 * j);
-      v[i].at = static_cast<uint32_t>(i);
-    }
-    std::sort(v.begin(), v.end(), [](const Short& a, const Short& b) {
-      for (int j = 0; j < 4; ++j)
-        if (a.w[j] != b.w[j]) return a.w[j] < b.w[j];
-      return a.at < b.at;
-    });
-    for (size_t i = 0; i < n; ++i) order[i] = v[i].at;
-    return order;
-  }
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const uint8_t* x = keys.data() + size_t(a) * kl;
-    const uint8_t* y = keys.data() + size_t(b) * kl;
-    size_t i = 0;
-    for (; i + 8 <= kl; i += 8) {
-      uint64_t p = bigEndian64(x + i), q = bigEndian64(y + i);
-      if (p != q) return p < q;
-    }
-    for (; i < kl; ++i)
-      if (x[i] != y[i]) return x[i] < y[i];
-    return a < b;
-  });
-  return order;
-}
-
-}  // namespace
-
 StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTag& t) {
   const size_t kl = static_cast<size_t>(t.info.keyLength);
   uint32_t n = table.recordCount();
@@ -241,19 +187,23 @@ StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTa
     keys.insert(keys.end(), key.begin(), key.end());
     recnos.push_back(r);
   }
-  std::vector<uint32_t> order = sortedOrder(keys, kl);
   Entries out;
-  out.keys.reserve(keys.size());
-  out.recnos.reserve(recnos.size());
-  for (uint32_t i : order) {
-    const uint8_t* k = keys.data() + i * kl;
-    if (uniqueKeys(t) && !out.recnos.empty() && std::memcmp(out.keys.data() + out.keys.size() - kl, k, kl) == 0) {
-      if (t.info.options.candidate) throw uniquenessViolated(t, fileName());
-      continue;
+  out.order = sortedOrder(keys, kl);
+  if (uniqueKeys(t)) {
+    // The first record of each key stays.
+    size_t kept = 0;
+    for (size_t j = 0; j < out.order.size(); ++j) {
+      const uint8_t* k = keys.data() + size_t{out.order[j]} * kl;
+      if (kept > 0 && std::memcmp(keys.data() + size_t{out.order[kept - 1]} * kl, k, kl) == 0) {
+        if (t.info.options.candidate) throw uniquenessViolated(t, fileName());
+        continue;
+      }
+      out.order[kept++] = out.order[j];
     }
-    out.keys.insert(out.keys.end(), k, k + kl);
-    out.recnos.push_back(recnos[i]);
+    out.order.resize(kept);
   }
+  out.keys = std::move(keys);
+  out.recnos = std::move(recnos);
   return out;
 }
 
@@ -322,7 +272,7 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
       for (size_t i = 0; i < tags.size(); ++i)
         if (!tags[i].gone && tags[i].info.name == name) existing = static_cast<int>(i);
       t.header = store.allocateHeader();
-      t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos);
+      t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos, e.order);
       uint8_t hdr[kHeaderSize];
       encodeTagHeader(headerFor(t, t.root), hdr);
       store.writeRaw(t.header, hdr, kHeaderSize, true);
@@ -397,7 +347,8 @@ void StructuralIndex::Impl::rebuild(bool keepTags) {
         for (size_t j = 0; j < live.size(); ++j) {
           CdxTag& t = tags[live[j]];
           t.header = store.allocateHeader();
-          t.root = Tree::build(store, t.info.keyLength, t.pad, entries[j].keys, entries[j].recnos);
+          const Entries& e = entries[j];
+          t.root = Tree::build(store, t.info.keyLength, t.pad, e.keys, e.recnos, e.order);
           uint8_t hdr[kHeaderSize];
           encodeTagHeader(headerFor(t, t.root), hdr);
           store.writeRaw(t.header, hdr, kHeaderSize, true);
@@ -412,7 +363,9 @@ void StructuralIndex::Impl::rebuild(bool keepTags) {
           keys.insert(keys.end(), k.begin(), k.end());
           offsets.push_back(off);
         }
-        uint32_t dirRoot = Tree::build(store, dirKeyLength, ' ', keys, offsets);
+        std::vector<uint32_t> inOrder(offsets.size());
+        std::iota(inOrder.begin(), inOrder.end(), 0u);
+        uint32_t dirRoot = Tree::build(store, dirKeyLength, ' ', keys, offsets, inOrder);
         uint8_t fh[kHeaderSize];
         encodeFileHeader(dirRoot, fh);
         store.setFileHeaderBytes(fh);

@@ -218,6 +218,18 @@ const uint8_t* Tree::key(const Cursor& c) { return node(c.page[c.depth - 1]).key
 
 uint32_t Tree::recno(const Cursor& c) { return node(c.page[c.depth - 1]).recnos[c.index[c.depth - 1]]; }
 
+void Tree::takeLeaf(Cursor& c, bool forward, std::vector<uint32_t>& out) {
+  const Node& n = node(c.page[c.depth - 1]);
+  int& i = c.index[c.depth - 1];
+  if (forward) {
+    out.insert(out.end(), n.recnos.begin() + i, n.recnos.end());
+    i = n.count() - 1;
+  } else {
+    out.insert(out.end(), n.recnos.rend() - i - 1, n.recnos.rend());
+    i = 0;
+  }
+}
+
 bool Tree::contains(const uint8_t* k, uint32_t r) {
   Cursor c;
   return lowerBound(c, k, r) && recno(c) == r && std::memcmp(key(c), k, static_cast<size_t>(kl_)) == 0;
@@ -493,44 +505,55 @@ uint32_t Tree::count() {
 }
 
 uint32_t Tree::build(PageStore& s, int kl, uint8_t pad, const std::vector<uint8_t>& keys,
-                     const std::vector<uint32_t>& recnos) {
-  const size_t n = recnos.size();
+                     const std::vector<uint32_t>& recnos, const std::vector<uint32_t>& order) {
+  const size_t n = order.size();
   if (n == 0) return s.allocate(kl, pad, kAttrRoot | kAttrLeaf).offset;
-  // Leaves, filled as far as they go.
+  const size_t kls = static_cast<size_t>(kl);
+  auto keyAt = [&](size_t j) { return keys.data() + size_t{order[j]} * kls; };
   std::vector<uint32_t> level;
-  Node* cur = nullptr;
+  // A leaf of entries [first, end), made once it is known how many fit:
+  // its keys copied in one go rather than grown entry by entry.
+  auto addLeaf = [&](size_t first, size_t end, int keyBytes) {
+    Node& leaf = s.allocate(kl, pad, kAttrLeaf);
+    leaf.keys.resize((end - first) * kls);
+    leaf.recnos.resize(end - first);
+    for (size_t j = first; j < end; ++j) {
+      std::memcpy(leaf.keys.data() + (j - first) * kls, keyAt(j), kls);
+      leaf.recnos[j - first] = recnos[order[j]];
+    }
+    leaf.keyBytes = keyBytes;
+    if (!level.empty()) {
+      Node& before = s.modify(level.back(), kl, pad);
+      before.right = leaf.offset;
+      leaf.left = before.offset;
+    }
+    level.push_back(leaf.offset);
+  };
+  // Leaves, filled as far as they go.
+  size_t first = 0;
   int sumCost = 0;
   uint32_t maxRec = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* k = keys.data() + i * static_cast<size_t>(kl);
-    uint32_t r = recnos[i];
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t* k = keyAt(j);
+    uint32_t r = recnos[order[j]];
     int trail = trailingCount(k, kl, pad);
     int cost = kl - trail;
-    if (cur) {
-      int dup = std::min(sharedPrefix(cur->key(cur->count() - 1), k, kl), kl - trail);
+    if (j > first) {
+      int dup = std::min(sharedPrefix(keyAt(j - 1), k, kl), kl - trail);
       uint32_t m = std::max(maxRec, r);
-      if (sumCost + (kl - dup - trail) + (cur->count() + 1) * leafEntryBytes(kl, m) > kLeafRoom) {
-        cur = nullptr;
+      if (sumCost + (kl - dup - trail) + static_cast<int>(j - first + 1) * leafEntryBytes(kl, m) > kLeafRoom) {
+        addLeaf(first, j, sumCost);
+        first = j;
+        sumCost = 0;
+        maxRec = 0;
       } else {
         cost = kl - dup - trail;
       }
     }
-    if (!cur) {
-      Node& leaf = s.allocate(kl, pad, kAttrLeaf);
-      if (!level.empty()) {
-        Node& before = s.modify(level.back(), kl, pad);
-        before.right = leaf.offset;
-        leaf.left = before.offset;
-      }
-      level.push_back(leaf.offset);
-      cur = &leaf;
-      sumCost = 0;
-      maxRec = 0;
-    }
-    cur->insert(cur->count(), k, r);
     sumCost += cost;
     maxRec = std::max(maxRec, r);
   }
+  addLeaf(first, n, sumCost);
   // Interior levels, entries spread evenly over as few nodes as hold them.
   const size_t cap = static_cast<size_t>(interiorCapacity(kl));
   while (level.size() > 1) {
@@ -545,6 +568,9 @@ uint32_t Tree::build(PageStore& s, int kl, uint8_t pad, const std::vector<uint8_
         before.right = p.offset;
         p.left = before.offset;
       }
+      p.keys.reserve(take * kls);
+      p.recnos.reserve(take);
+      p.children.reserve(take);
       for (size_t k = 0; k < take; ++k, ++at) {
         const Node& ch = s.node(level[at], kl, pad);
         p.insert(p.count(), ch.key(ch.count() - 1), ch.recnos.back(), level[at]);

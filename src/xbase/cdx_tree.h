@@ -51,6 +51,10 @@ class Tree {
 
   const uint8_t* key(const Cursor& c);
   uint32_t recno(const Cursor& c);
+  // The record numbers from the cursor's entry to the end of its leaf (to
+  // its start going back), appended to `out`; the cursor is left on the
+  // last of them, for next() or prev() to go on from.
+  void takeLeaf(Cursor& c, bool forward, std::vector<uint32_t>& out);
 
   bool contains(const uint8_t* key, uint32_t recno);
   // The record number of the first entry with exactly this key, or 0.
@@ -65,9 +69,11 @@ class Tree {
   // Number of entries; Error 114 when a page is reached twice.
   uint32_t count();
 
-  // Builds a tree from sorted entries into new pages; returns the root.
+  // Builds a tree into new pages from entries (key i at keys[i * key
+  // length], with recnos[i]) taken in `order`, which holds positions of
+  // them in entry order; returns the root.
   static uint32_t build(PageStore& store, int keyLength, uint8_t pad, const std::vector<uint8_t>& keys,
-                        const std::vector<uint32_t>& recnos);
+                        const std::vector<uint32_t>& recnos, const std::vector<uint32_t>& order);
 
   // Walks the whole tree checking its structure; problems go to `report`
   // prefixed with `who`. Pages seen are added to `pages` (a page already

@@ -2,6 +2,7 @@
 #include "xbase/codepage.h"
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace xbase {
@@ -185,8 +186,27 @@ std::string Codepage::fromUtf8(std::string_view text) const {
 
 std::string Codepage::upperBytes(std::string_view bytes) const {
   std::string r(bytes);
-  for (char& c : r) c = static_cast<char>(upper_[static_cast<uint8_t>(c)]);
+  upperInPlace(r.data(), r.size());
   return r;
+}
+
+void Codepage::upperInPlace(char* bytes, size_t n) const {
+  // Keys are mostly ASCII, whose letters every codepage cases alike: eight
+  // bytes at a time while they are (a-z lose their 0x20 bit).
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    if (w & (0x80 * kOnes)) {
+      for (size_t j = i; j < i + 8; ++j) bytes[j] = static_cast<char>(upper_[static_cast<uint8_t>(bytes[j])]);
+      continue;
+    }
+    const uint64_t atLeastA = w + (0x80 - 'a') * kOnes, beyondZ = w + (0x80 - 'z' - 1) * kOnes;
+    w ^= ((atLeastA & ~beyondZ) & (0x80 * kOnes)) >> 2;
+    std::memcpy(bytes + i, &w, 8);
+  }
+  for (; i < n; ++i) bytes[i] = static_cast<char>(upper_[static_cast<uint8_t>(bytes[i])]);
 }
 
 std::string Codepage::lowerBytes(std::string_view bytes) const {

@@ -44,6 +44,7 @@ class Codepage {
   uint8_t upperByte(uint8_t b) const { return upper_[b]; }
   uint8_t lowerByte(uint8_t b) const { return lower_[b]; }
   std::string upperBytes(std::string_view bytes) const;
+  void upperInPlace(char* bytes, size_t n) const;
   std::string lowerBytes(std::string_view bytes) const;
 
   Codepage(int number, uint8_t mark, const uint16_t* high, bool asciiCase = false);

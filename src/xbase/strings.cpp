@@ -1,6 +1,7 @@
 // ASCII text helpers. FORMAT.md, "The engine's headers".
 #include "xbase/strings.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -32,13 +33,18 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimRight(std::string_view s, char c) {
-  // Fields are mostly padding: eight bytes at a time while they are all `c`.
+  // Fields are mostly padding: eight bytes at a time while they are all
+  // `c`, and the last other byte of a word found from its bits.
   uint64_t all = 0x0101010101010101ULL * static_cast<uint8_t>(c);
   size_t n = s.size();
   while (n >= 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + n - 8, 8);
-    if (w != all) break;
+    if (uint64_t other = w ^ all; other != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return s.substr(0, n - 8 + static_cast<size_t>(63 - std::countl_zero(other)) / 8 + 1);
+      break;
+    }
     n -= 8;
   }
   while (n > 0 && s[n - 1] == c) --n;
@@ -52,7 +58,11 @@ std::string_view trimLeft(std::string_view s, char c) {
   while (n - i >= 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    if (w != all) break;
+    if (uint64_t other = w ^ all; other != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return s.substr(i + static_cast<size_t>(std::countr_zero(other)) / 8);
+      break;
+    }
     i += 8;
   }
   while (i < n && s[i] == c) ++i;

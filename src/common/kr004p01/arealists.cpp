@@ -91,8 +91,8 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
   const int oName = row.field("plname"), oNo = row.field("plantno"), oIx = row.field("plixname"),
             oColl = row.field("abrcollect"), oGroup = row.field("plgroup"), oPic = row.field("havepic"),
             oColour = row.field("colour");
-  const size_t wName = row.width(oName), wIx = row.width(oIx), wColl = row.width(oColl), wGroup = row.width(oGroup),
-               wPic = row.width(oPic), wColour = row.width(oColour);
+  const size_t wName = row.width(oName), wGroup = row.width(oGroup), wPic = row.width(oPic),
+               wColour = row.width(oColour);
   ListRows rows;
   std::string plname, plixname, lastCollect;
   uint32_t last = 0;
@@ -109,9 +109,6 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
     row.text(oName, plname).number(oNo, p.number(P::Plantno)).text(oIx, plixname).text(oColl, namer.abrcollect());
     row.text(oGroup, group).text(oPic, pic).text(oColour, colour).append();
     rows.start(p.number(P::Plantno), 0);
-    rows.key(plixname, wIx);
-    rows.key(namer.abrcollect(), wColl);
-    rows.key(colour, wColour);
     rows.text(xbase::trim(cut(plname, wName)));
     rows.text(xbase::trimRight(cut(colour, wColour)));
     rows.text(xbase::trimRight(cut(group, wGroup)));
@@ -119,9 +116,9 @@ void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, do
     last = plants.recno();
     lastCollect = cp.toUtf8(namer.abrcollect());
   });
-  b.finish();
+  const std::vector<uint32_t> order = b.finish();
   leaveLastPlant(vars, plants, last, lastCollect);
-  rows.store(vars, cp, 0);
+  rows.store(vars, cp, 0, order);
   vars.set("hasdivs", false);
 }
 
@@ -143,8 +140,7 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
             oType = row.field("rectype"), oSpelt = row.field("spelt"), oGard = row.field("gardref"),
             oBatch = row.field("batchref"), oDesc = row.field("specimende"), oQty = row.field("smnsqty"),
             oValue = row.field("cvalue");
-  const size_t wIx = row.width(oIx), wColl = row.width(oColl), wColour = row.width(oColour),
-               wSpelt = row.width(oSpelt), wGard = row.width(oGard), wBatch = row.width(oBatch),
+  const size_t wSpelt = row.width(oSpelt), wGard = row.width(oGard), wBatch = row.width(oBatch),
                wDesc = row.width(oDesc), wValue = row.width(oValue);
   const bool cost = valueOf(vars, "costorsell") == session::Value("C");
 
@@ -166,13 +162,6 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
     const std::string name = cp.toUtf8(plname);
     last = plants.recno();
     lastCollect = cp.toUtf8(namer.abrcollect());
-    auto startRow = [&](double third, std::string_view spelt) {
-      rows.start(plantno, third);
-      rows.key(plixname, wIx);
-      rows.key(namer.abrcollect(), wColl);
-      rows.key(colour, wColour);
-      rows.key(spelt, wSpelt);
-    };
     // What a row holds beside the plant: its specimen's values.
     struct Values {
       double sprecnum = kNoSpecimen, qty = 0;
@@ -189,7 +178,7 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
     // garden reference).
     auto heading = [&](const Values& v) {
       write(1, "", v);
-      startRow(headingMark, "");
+      rows.start(plantno, headingMark);
       rows.text(xbase::trim(plname));
     };
     bool any = false;
@@ -224,7 +213,7 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
       write(2, spelt, v);
 
       // The line as the row holds its fields.
-      startRow(v.sprecnum, spelt);
+      rows.start(plantno, v.sprecnum);
       rows.text("   " + padded(cp.fromUtf8(v.batchref), wBatch) + " SM: " + padded(cp.fromUtf8(v.gardref), wGard) +
                 " " + padded(cp.fromUtf8(v.desc), wDesc).substr(0, 15) + " Qty= " + fixedText(v.qty, 0) + " " +
                 std::string(xbase::trim(cut(v.cvalue, wValue))));
@@ -232,16 +221,16 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
     if (!any) {
       heading(Values{});
       write(2, "xxxxx", Values{});
-      startRow(headingMark, "xxxxx");
+      rows.start(plantno, headingMark);
       rows.text("   No specimens defined");
     }
   });
-  b.finish();
+  const std::vector<uint32_t> order = b.finish();
   leaveLastPlant(vars, plants, last, lastCollect);
   vars.set("npubvar1", total);
   vars.set("npubvar2", entries);
   vars.set("hasdivs", false);
-  rows.store(vars, cp, initno);
+  rows.store(vars, cp, initno, order);
 }
 
 void fillpics(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter, double grindx,

@@ -30,34 +30,28 @@ struct PltRow {
 void storePlts(session::Store& vars, const std::vector<PltRow>& rows, const session::Value& noneThird);
 
 // The rows of a list built through `plorder`: one per work-table record,
-// added in the order the records are written, each with the key the
-// table's tag gives its record and the text it shows (stored bytes, all
-// kept in one buffer each).
+// row n for record n, each with the text it shows (stored bytes, all kept
+// in one buffer).
 class ListRows {
  public:
-  // Starts the row of the next record; its key and text follow through
-  // key() and text().
+  // Starts the row of the next record; its text follows through text().
   void start(double plantno, double third);
-  // Appends a part of the key: `bytes` cut or padded with blanks to `width`,
-  // as the record's field holds them.
-  void key(std::string_view bytes, size_t width);
   void text(std::string_view bytes) { texts_.append(bytes); }
   size_t size() const { return rows_.size(); }
 
-  // Puts the rows into `plts` in the tag's order (by key, equal keys in
-  // record order), the texts turned from `cp` into UTF-8; the "None" row
-  // when there are none.
-  void store(session::Store& vars, const xbase::Codepage& cp, const session::Value& noneThird) const;
+  // Puts the rows into `plts` in the order of `records` (the work table's
+  // records as its tag orders them), the texts turned from `cp` into
+  // UTF-8; the "None" row when there are none.
+  void store(session::Store& vars, const xbase::Codepage& cp, const session::Value& noneThird,
+             const std::vector<uint32_t>& records) const;
 
  private:
   struct Row {
-    uint32_t key, text;  // where each begins; each ends where the next row's begins
+    uint32_t text;  // where it begins; it ends where the next row's begins
     double plantno, third;
   };
-  std::string_view keyOf(size_t i) const;
   std::string_view textOf(size_t i) const;
-  std::vector<uint32_t> inKeyOrder() const;
-  std::string keys_, texts_;
+  std::string texts_;
   std::vector<Row> rows_;
 };
 

@@ -42,8 +42,7 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
   row.logical(row.field("lhaslpics"), false).logical(row.field("lhaswpics"), false);
   for (const char* zero : {"qty", "calcedcost", "calcedsell", "calcedsmns"}) row.number(row.field(zero), 0);
   row.keep();
-  const size_t wName = row.width(oName), wIx = row.width(oIx), wColl = row.width(oColl), wGroup = row.width(oGroup),
-               wColour = row.width(oColour);
+  const size_t wName = row.width(oName), wGroup = row.width(oGroup), wColour = row.width(oColour);
 
   const std::string wanted = cp.upperBytes(cp.fromUtf8(xbase::trimLeft(genus)));
   auto sameGenus = [&](std::string_view g) {
@@ -92,9 +91,6 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
 
     // As the row holds them: cut to the fields' widths.
     rows.start(p.number(P::Plantno), 0);
-    rows.key(plixname, wIx);
-    rows.key(collect, wColl);
-    rows.key(colour, wColour);
     rows.text(xbase::trim(cut(plname, wName)));
     rows.text(xbase::trimRight(cut(colour, wColour)));
     rows.text(xbase::trimRight(cut(group, wGroup)));
@@ -102,13 +98,13 @@ void fillplts(session::Store& vars, xbase::DataSession& data, const std::string&
     lastGenus = p.number(P::Genuscd);
     lastCollect.assign(collect);
   }
-  b.finish();
+  const std::vector<uint32_t> order = b.finish();
   if (last) {
     leavePlant(vars, plants, last, true);
     vars.set("abrcollect", cp.toUtf8(lastCollect));
   }
   setHasdivs(vars, data, last != 0, lastGenus);
-  rows.store(vars, cp, 0);
+  rows.store(vars, cp, 0, order);
 }
 
 void fillpltsCult(session::Store& vars, xbase::DataSession& data, double genuscd) {

@@ -27,12 +27,22 @@ bool blank(std::string_view s) { return xbase::trim(s).empty(); }
 
 void appendTrimmed(std::string& out, std::string_view s) { out += xbase::trim(s); }
 
-// A blank and the trimmed text, when there is any.
-void appendWord(std::string& out, std::string_view s) {
-  std::string_view t = xbase::trim(s);
+// A blank and `t`, trimmed already, when there is any.
+void appendTrimmedWord(std::string& out, std::string_view t) {
   if (t.empty()) return;
   out += ' ';
   out += t;
+}
+
+// A blank and the trimmed text, when there is any.
+void appendWord(std::string& out, std::string_view s) { appendTrimmedWord(out, xbase::trim(s)); }
+
+// `field` upper-cased, `used` being its bytes without the trailing blanks:
+// the padding stays as it is.
+void appendUpper(std::string& out, const xbase::Codepage& cp, std::string_view field, std::string_view used) {
+  const size_t from = out.size();
+  out += field;
+  cp.upperInPlace(out.data() + from, used.size());
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
     out += p.trimmed(P::Comname);
   } else {
     const bool full = settings_.pufullname && parts.allowfull;
-    std::string_view subspecies = p.text(P::Subspecies);
+    std::string_view subspecies = p.trimmed(P::Subspecies);
     std::string& cultivar = scratch_;
     cultivar.clear();
     if (!p.blank(P::Cultivar)) {
@@ -121,11 +131,11 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
         out += ' ';
         out += speciesMark;
       }
-      appendWord(out, p.trimmed(P::Species));
+      appendTrimmedWord(out, p.trimmed(P::Species));
       out += typeWord;
-      appendWord(out, subspecies);
+      appendTrimmedWord(out, subspecies);
       appendWord(out, cultivar);
-      appendWord(out, p.trimmed(P::Collector));
+      appendTrimmedWord(out, p.trimmed(P::Collector));
     } else {
       // A long and a short form, separated by three asterisks.
       size_t stars = odd.find("***");
@@ -205,26 +215,33 @@ void PlantNamer::indexName(std::string& out) {
       cultivar.assign(p.text(P::Subspecies));
     }
   }
-  out += p.text(P::Genus);
-  if (!p.blank(P::Species)) out += p.text(P::Species);
-  if (!blank(subspecies)) out += subspecies;
+  appendUpper(out, cp, p.text(P::Genus), p.trimmedRight(P::Genus));
+  if (!p.blank(P::Species)) appendUpper(out, cp, p.text(P::Species), p.trimmedRight(P::Species));
+  if (!subspecies.empty() && !p.blank(P::Subspecies))
+    appendUpper(out, cp, subspecies, p.trimmedRight(P::Subspecies));
+  const size_t key = out.size();
   appendCultivarKey(out, cultivar, capitalOCircumflex_);
-  for (char& c : out) c = static_cast<char>(cp.upperByte(static_cast<uint8_t>(c)));
+  cp.upperInPlace(out.data() + key, out.size() - key);
 }
 
 void appendCultivarKey(std::string& out, std::string_view text, std::string_view capitalO) {
   text = xbase::trimRight(text);
   const char o = capitalO.empty() ? 0 : capitalO[0];
+  // Written in place: the key is never longer than the text.
+  const size_t from = out.size();
+  out.resize(from + text.size());
+  char* at = out.data() + from;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == ' ' || c == '\'' || c == '-') continue;
     if (c == o && o != 0 && text.compare(i, capitalO.size(), capitalO) == 0) {
-      out += 'o';
+      *at++ = 'o';
       i += capitalO.size() - 1;
       continue;
     }
-    out += c;
+    *at++ = c;
   }
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string xfrmcuname(std::string_view text) {

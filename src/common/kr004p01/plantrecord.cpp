@@ -49,7 +49,7 @@ PlantRecord::Slot PlantRecord::slot(const char* name, char type) const {
 
 std::string_view PlantRecord::trimRightOf(std::string_view s) { return xbase::trimRight(s); }
 
-std::string_view PlantRecord::trimmed(Text t) const { return xbase::trimLeft(trimmedRight(t)); }
+std::string_view PlantRecord::trimLeftOf(std::string_view s) { return xbase::trimLeft(s); }
 
 xbase::Value PlantRecord::decoded(std::string_view rec, const Slot& s) {
   copy_.assign(rec);
@@ -69,7 +69,7 @@ void PlantRecord::read(std::string_view rec) {
       texts_[i] = converted_[i];
     }
   }
-  trimmedDone_ = 0;
+  rightDone_ = bothDone_ = 0;
   for (int i = 0; i < kNumbers; ++i) {
     const Slot& s = numberFields_[i];
     numbers_[i] = 0;

@@ -28,15 +28,21 @@ class PlantRecord {
 
   std::string_view text(Text t) const { return texts_[t]; }
   // Without the trailing blanks (empty for a blank field), and without any
-  // surrounding blanks.
+  // surrounding blanks; each worked out once per record, when first asked.
   std::string_view trimmedRight(Text t) const {
-    if (!(trimmedDone_ & (1u << t))) {
-      trimmed_[t] = trimRightOf(texts_[t]);
-      trimmedDone_ |= 1u << t;
+    if (!(rightDone_ & (1u << t))) {
+      trimmedRight_[t] = trimRightOf(texts_[t]);
+      rightDone_ |= 1u << t;
+    }
+    return trimmedRight_[t];
+  }
+  std::string_view trimmed(Text t) const {
+    if (!(bothDone_ & (1u << t))) {
+      trimmed_[t] = trimLeftOf(trimmedRight(t));
+      bothDone_ |= 1u << t;
     }
     return trimmed_[t];
   }
-  std::string_view trimmed(Text t) const;
   bool blank(Text t) const { return trimmedRight(t).empty(); }
   double number(Number n) const { return numbers_[n]; }
   bool flag(Flag f) const { return flags_[f]; }
@@ -62,8 +68,9 @@ class PlantRecord {
   std::array<std::string_view, kTexts> texts_;
   // Trimmed when first asked for: a list reads only some of the texts.
   static std::string_view trimRightOf(std::string_view s);
-  mutable std::array<std::string_view, kTexts> trimmed_;
-  mutable uint32_t trimmedDone_ = 0;
+  static std::string_view trimLeftOf(std::string_view s);
+  mutable std::array<std::string_view, kTexts> trimmedRight_, trimmed_;
+  mutable uint32_t rightDone_ = 0, bothDone_ = 0;
   std::array<std::string, kTexts> converted_;  // texts of fields that are not fixed text
   std::array<double, kNumbers> numbers_{};
   std::array<bool, kFlags> flags_{};

@@ -68,6 +68,11 @@ void indexPlorder(xbase::WorkArea& plorder, const char* key) {
   plorder.goTop();
 }
 
+std::vector<uint32_t> plorderRecords(xbase::WorkArea& plorder) {
+  xbase::StructuralIndex& ix = *plorder.index();
+  return ix.recordsInOrder(ix.findTag("disporder"));
+}
+
 xbase::WorkArea& mkPLORDERC(xbase::DataSession& data) {
   return makePlorder(data, plorderListFields(), kDispOrder, true);
 }

@@ -37,6 +37,8 @@ xbase::WorkArea& makePlorder(xbase::DataSession& data, const std::vector<xbase::
                              const char* key, bool withTag);
 // Writes the rows gathered so far and builds and sets `disporder`.
 void indexPlorder(xbase::WorkArea& plorder, const char* key);
+// The record numbers of `plorder` in `disporder` order.
+std::vector<uint32_t> plorderRecords(xbase::WorkArea& plorder);
 
 // The two the suite's programs call: each replaces `plorder` and leaves it
 // with its tag set.

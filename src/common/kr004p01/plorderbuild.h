@@ -22,8 +22,11 @@ struct PlorderBuild {
         row(order.table()),
         key(tagKey) {}
 
-  // Writes the rows and builds the tag.
-  void finish() { indexPlorder(order, key); }
+  // Writes the rows and builds the tag; the records in its order.
+  std::vector<uint32_t> finish() {
+    indexPlorder(order, key);
+    return plorderRecords(order);
+  }
 
   xbase::WorkArea& plants;
   const xbase::Codepage& cp;

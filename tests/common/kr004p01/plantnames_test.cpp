@@ -177,6 +177,9 @@ TEST_F(Names, IndexNames) {
         {"pbr", yes()}},
        pad("ROSA", 30) + "AUSBLUSH(HERITAGE)PBR"},
       {"genus alone", {{"genus", t("Rosa")}}, pad("ROSA", 30)},
+      {"letters beyond ASCII upper-cased by the codepage, the padding kept",
+       {{"genus", t("Cl\xC3\xA9matis")}, {"species", t("\xC3\xA9toile")}, {"cultivar", t("\xC3\x94tto's fl\xC3\xA2neur")}},
+       "CL\xC3\x89MATIS" + std::string(22, ' ') + "\xC3\x89TOILE" + std::string(24, ' ') + "OTTOSFL\xC3\x82NEUR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
