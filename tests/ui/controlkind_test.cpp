@@ -138,7 +138,9 @@ TEST(Conventions, EachScreensRowDecidesItsFootRowWindowAndHelpTargets) {
     EXPECT_EQ(f.closeButton()->objectName(), c.close) << c.screen;
     EXPECT_EQ(f.closeButton()->text(), "Close");
     EXPECT_EQ(f.helpButton() ? f.helpButton()->objectName() : QString(), c.help ? c.help : "") << c.screen;
-    if (c.help) EXPECT_EQ(f.helpButton()->accessibleName(), "Help: drag onto a control");
+    if (c.help) {
+      EXPECT_EQ(f.helpButton()->accessibleName(), "Help: drag onto a control");
+    }
     for (const char* standard : {"TUT", "FLAG", "lbImage"}) EXPECT_NE(f.findChild<QWidget*>(standard), nullptr);
     EXPECT_EQ(f.helpCodeOf(f.findChild<QWidget*>("divsindx")), QString(c.screen) == "KR619S02" ? "KR019S0201" : "");
     f.closeWheel();

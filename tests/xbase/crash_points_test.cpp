@@ -185,11 +185,13 @@ int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, 
     // tree) sees what ours sees, whatever lags; tried at some stops, as it
     // is slow to start.
     static int lagging = 0;
-    if (KR619_PEERS && !st.report.empty() && lagging++ % 8 == 0)
-      for (size_t t = 0; t < st.tagNames.size(); ++t)
+    if (KR619_PEERS && !st.report.empty() && lagging++ % 8 == 0) {
+      for (size_t t = 0; t < st.tagNames.size(); ++t) {
         EXPECT_EQ(perlCount(work / "t.cdx", st.tagNames[t], st.tagNames[t] == "CODE" ? 'N' : 'C'),
                   std::to_string(st.tree[t].entries.size()))
             << "tag " << st.tagNames[t];
+      }
+    }
     soundness::Sorted sorted = soundness::sortReport(st.report, s.changing, s.update);
     for (const std::string& line : sorted.damage) ADD_FAILURE() << line;
 

@@ -824,7 +824,9 @@ TEST(Expr, AllocationFailureIsAnError) {
     Expression e = Expression::parse(text);
     EXPECT_EQ(code([&] { e.evaluate(c); }), kOutOfMemory);
     std::string out;
-    if (e.textOnly()) EXPECT_EQ(code([&] { e.appendText(c, out); }), kOutOfMemory);
+    if (e.textOnly()) {
+      EXPECT_EQ(code([&] { e.appendText(c, out); }), kOutOfMemory);
+    }
   }
 }
 

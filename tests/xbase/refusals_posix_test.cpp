@@ -59,7 +59,9 @@ TEST(Refusals, OnlyRegularFilesAreOpened) {
       fs::copy_file(dir / (std::string("good") + ext), dir / "case" / (std::string("t") + ext));
     fs::path f = dir / "case" / c.file;
     fs::remove(f);
-    if (std::strcmp(c.what, "fifo") == 0) ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    if (std::strcmp(c.what, "fifo") == 0) {
+      ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    }
     if (std::strcmp(c.what, "device") == 0) fs::create_symlink("/dev/zero", f);
     if (std::strcmp(c.what, "folder") == 0) fs::create_directory(f);
     std::string args = std::string(c.cmd) + " " + testsupport::quote(dir / "case" / "t.dbf") +
