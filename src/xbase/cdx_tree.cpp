@@ -171,12 +171,13 @@ bool Tree::prev(Cursor& c) {
   return settleBackward(c, from);
 }
 
-bool Tree::lowerBound(Cursor& c, const uint8_t* key, uint32_t recno) {
+template <class IndexIn>
+bool Tree::descend(Cursor& c, IndexIn indexIn) {
   c.depth = 0;
   uint32_t off = root_;
   for (;;) {
     const Node& n = node(off);
-    int i = lowerIndex(n, key, recno);
+    int i = indexIn(n);
     if (!n.leaf() && i == n.count() && i > 0) {
       // Beyond every key here. A writer that died between a leaf and its
       // parent leaves the parent's key below the leaf's new highest: look
@@ -192,26 +193,13 @@ bool Tree::lowerBound(Cursor& c, const uint8_t* key, uint32_t recno) {
   return settleForward(c);
 }
 
+bool Tree::lowerBound(Cursor& c, const uint8_t* key, uint32_t recno) {
+  return descend(c, [&](const Node& n) { return lowerIndex(n, key, recno); });
+}
+
 bool Tree::seekPrefix(Cursor& c, const uint8_t* key, int len, bool after) {
   len = std::min(len, kl_);
-  c.depth = 0;
-  uint32_t off = root_;
-  for (;;) {
-    const Node& n = node(off);
-    int i = prefixIndex(n, key, len, after);
-    if (!n.leaf() && i == n.count() && i > 0) {
-      // Beyond every key here. A writer that died between a leaf and its
-      // parent leaves the parent's key below the leaf's new highest: look
-      // in the last child, where such keys are.
-      push(c, off, i - 1);
-      off = n.children[i - 1];
-      continue;
-    }
-    push(c, off, i);
-    if (n.leaf() || i >= n.count()) break;
-    off = n.children[i];
-  }
-  return settleForward(c);
+  return descend(c, [&](const Node& n) { return prefixIndex(n, key, len, after); });
 }
 
 const uint8_t* Tree::key(const Cursor& c) { return node(c.page[c.depth - 1]).key(c.index[c.depth - 1]); }

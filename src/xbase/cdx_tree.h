@@ -92,6 +92,10 @@ class Tree {
   // page twice in it; otherwise (pages shared or keys out of order, which
   // would have a walk go round the same pages for ever) Error 114.
   bool settleForward(Cursor& c, Passed passed = {});
+  // Down from the root to the entry indexIn(node) picks on each level, then
+  // forward to the first entry there is.
+  template <class IndexIn>
+  bool descend(Cursor& c, IndexIn indexIn);
   bool settleBackward(Cursor& c, Passed passed = {});
   Passed at(const Cursor& c);
   // Descends to the leaf where (key, recno) belongs, for insertion.

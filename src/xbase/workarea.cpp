@@ -81,62 +81,33 @@ void WorkArea::refresh() {
   if (!eof_) table_->readRecord(recno_, rec_);
 }
 
-void WorkArea::goTop() {
-  bof_ = false;
-  found_ = false;
-  if (order_ >= 0) {
-    pos_ = index_->first(order_);
-    while (pos_.valid) {
-      table_->readRecord(pos_.recno, rec_);
-      if (visible(rec_)) {
-        recno_ = pos_.recno;
-        eof_ = false;
-        return;
-      }
-      pos_ = index_->next(order_, pos_);
-    }
-    setEof();
-    bof_ = true;
-    return;
-  }
-  uint32_t count = table_->recordCount();
-  for (uint32_t r = 1; r <= count; ++r) {
-    table_->readRecord(r, rec_);
-    if (visible(rec_)) {
-      recno_ = r;
-      eof_ = false;
-      return;
-    }
-  }
-  setEof();
-  bof_ = true;
-}
+void WorkArea::goTop() { goEnd(1); }
 
-void WorkArea::goBottom() {
+void WorkArea::goBottom() { goEnd(-1); }
+
+void WorkArea::goEnd(int dir) {
   bof_ = false;
   found_ = false;
   if (order_ >= 0) {
-    pos_ = index_->last(order_);
-    while (pos_.valid) {
+    for (pos_ = dir > 0 ? index_->first(order_) : index_->last(order_); pos_.valid;
+         pos_ = dir > 0 ? index_->next(order_, pos_) : index_->prev(order_, pos_)) {
       table_->readRecord(pos_.recno, rec_);
       if (visible(rec_)) {
         recno_ = pos_.recno;
         eof_ = false;
         return;
       }
-      pos_ = index_->prev(order_, pos_);
     }
-    setEof();
-    bof_ = true;
-    return;
-  }
-  uint32_t count = table_->recordCount();
-  for (uint32_t r = count; r >= 1; --r) {
-    table_->readRecord(r, rec_);
-    if (visible(rec_)) {
-      recno_ = r;
-      eof_ = false;
-      return;
+  } else {
+    uint32_t count = table_->recordCount();
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t r = dir > 0 ? i + 1 : count - i;
+      table_->readRecord(r, rec_);
+      if (visible(rec_)) {
+        recno_ = r;
+        eof_ = false;
+        return;
+      }
     }
   }
   setEof();

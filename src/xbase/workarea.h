@@ -94,6 +94,9 @@ class WorkArea {
   bool visible(const std::string& rec) const;
   void loadRecord(uint32_t recno);
   void setEof();
+  // The first visible record from the top (dir > 0) or the bottom (dir < 0);
+  // EOF and BOF at once when there is none.
+  void goEnd(int dir);
   void stepNatural(int dir);
   void stepOrdered(int dir);
   void positionOrderedAfterChange();
