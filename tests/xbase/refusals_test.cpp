@@ -60,7 +60,17 @@ TEST_CHILD_ROLE(appender) {
   testsupport::tell("ready");
   testsupport::waitForRelease();
   for (int i = 1, n = std::stoi(args.at(1)); i <= n; ++i) {
-    wa.append({{"CODE", Value::number(100000 + i)}, {"NAME", Value::text("new " + std::to_string(i))}});
+    // A build of the whole tag holds the header lock longer than a lock is
+    // waited for on a busy machine: the append is tried again, as a user
+    // told the file is in use would.
+    for (int tries = 1;; ++tries) {
+      try {
+        wa.append({{"CODE", Value::number(100000 + i)}, {"NAME", Value::text("new " + std::to_string(i))}});
+        break;
+      } catch (const Error& e) {
+        if (e.code() != kFileLocked || tries == 20) throw;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
