@@ -121,9 +121,36 @@ FileKind kindByName(std::wstring w) {
 
 // ---- Files only this user may open ----------------------------------------
 
+// A security descriptor to make a file or folder with, freed with it.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  ~Descriptor() {
+    if (sd_) LocalFree(sd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  // Null when there is none.
+  SECURITY_ATTRIBUTES* attributes() { return sd_ ? &sa_ : nullptr; }
+
+ protected:
+  // Takes a descriptor made by LocalAlloc (as the security functions do).
+  void adopt(PSECURITY_DESCRIPTOR sd) {
+    sd_ = sd;
+    sa_.nLength = sizeof sa_;
+    sa_.lpSecurityDescriptor = sd_;
+    sa_.bInheritHandle = FALSE;
+  }
+
+ private:
+  PSECURITY_DESCRIPTOR sd_ = nullptr;
+  SECURITY_ATTRIBUTES sa_{};
+};
+
 // A protected access list granting this user alone full control: the
-// Windows form of mode 0700 / 0600.
-class OwnerOnly {
+// Windows form of mode 0700 / 0600. None when the user could not be found:
+// then nothing is made.
+class OwnerOnly : public Descriptor {
  public:
   explicit OwnerOnly(bool folder) {
     HANDLE token = nullptr;
@@ -132,28 +159,15 @@ class OwnerOnly {
     GetTokenInformation(token, TokenUser, nullptr, 0, &n);
     std::vector<BYTE> buf(n);
     LPWSTR sid = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
     if (n && GetTokenInformation(token, TokenUser, buf.data(), n, &n) &&
         ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid, &sid)) {
       std::wstring sddl = std::wstring(folder ? L"D:P(A;OICI;FA;;;" : L"D:P(A;;FA;;;") + sid + L")";
-      ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd_, nullptr);
+      if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr)) adopt(sd);
       LocalFree(sid);
     }
     CloseHandle(token);
-    sa_.nLength = sizeof sa_;
-    sa_.lpSecurityDescriptor = sd_;
-    sa_.bInheritHandle = FALSE;
   }
-  ~OwnerOnly() {
-    if (sd_) LocalFree(sd_);
-  }
-  OwnerOnly(const OwnerOnly&) = delete;
-  OwnerOnly& operator=(const OwnerOnly&) = delete;
-  // Null when the user could not be found: then nothing is made.
-  SECURITY_ATTRIBUTES* attributes() { return sd_ ? &sa_ : nullptr; }
-
- private:
-  PSECURITY_DESCRIPTOR sd_ = nullptr;
-  SECURITY_ATTRIBUTES sa_{};
 };
 
 // ---- Locks ------------------------------------------------------------------
@@ -258,33 +272,19 @@ File openChecked(const std::wstring& w, Access access, Disposition disp, Share s
   return Native::adopt(h);
 }
 
-// The access list of the regular file `like`, as a descriptor to make a
-// file with (null when there is none to copy).
-class AccessOf {
+// The access list of the regular file `like`, to make a file with (none
+// when there is none to copy).
+class AccessOf : public Descriptor {
  public:
   explicit AccessOf(const std::filesystem::path& like) {
     if (like.empty() || fileKind(like) != FileKind::Regular) return;
     PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
     const std::wstring w = like.wstring();
     if (GetNamedSecurityInfoW(w.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                              &sd_) != ERROR_SUCCESS) {
-      sd_ = nullptr;
-      return;
-    }
-    sa_.nLength = sizeof sa_;
-    sa_.lpSecurityDescriptor = sd_;
-    sa_.bInheritHandle = FALSE;
+                              &sd) == ERROR_SUCCESS)
+      adopt(sd);
   }
-  ~AccessOf() {
-    if (sd_) LocalFree(sd_);
-  }
-  AccessOf(const AccessOf&) = delete;
-  AccessOf& operator=(const AccessOf&) = delete;
-  SECURITY_ATTRIBUTES* attributes() { return sd_ ? &sa_ : nullptr; }
-
- private:
-  PSECURITY_DESCRIPTOR sd_ = nullptr;
-  SECURITY_ATTRIBUTES sa_{};
 };
 
 }  // namespace
