@@ -3,7 +3,6 @@
 // next to a scan of the same rows in gcxdadxseq order reading the fields the
 // list copies, resolved once as the list resolves them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +10,7 @@
 #include "data/layouts/layouts.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
+#include "port/system.h"
 #include "bench_support.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ void addGenus(xbase::WorkArea& stru, double genus) {
 // four others of the same size on either side of it.
 const fs::path& garden() {
   static fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("kr619-bench-divs-" + std::to_string(::getpid()));
+    fs::path r = fs::temp_directory_path() / ("kr619-bench-divs-" + std::to_string(port::processId()));
     fs::remove_all(r);
     data::ensureTables(r / "data", data::FolderKind::Data);
     xbase::DataSession s;

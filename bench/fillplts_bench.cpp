@@ -6,7 +6,6 @@
 // that stands for it reads every field of each row; a second scan reads
 // only the fields the names are made of, for comparison.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -16,6 +15,7 @@
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
 #include "xbase/strings.h"
+#include "port/system.h"
 #include "bench_support.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +60,7 @@ void addGenus(xbase::DataSession& s, double genus, const std::string& name, int 
 // smaller ones.
 const fs::path& garden() {
   static fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("kr619-bench-plts-" + std::to_string(::getpid()));
+    fs::path r = fs::temp_directory_path() / ("kr619-bench-plts-" + std::to_string(port::processId()));
     fs::remove_all(r);
     data::ensureTables(r / "data", data::FolderKind::Data);
     xbase::DataSession s;

@@ -3,17 +3,18 @@
 // and the program's start to its first shown screen on the demo next to the
 // same binary showing an empty dialog.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/demo/demo.h"
 #include "data/genuslist/genuslist.h"
 #include "data/layouts/layouts.h"
 #include "xbase/datasession.h"
+#include "port/process.h"
+#include "port/system.h"
 #include "bench_support.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ constexpr int kRows = 50000;
 // One garden shared by every benchmark of the run.
 const fs::path& garden() {
   static fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("kr619-bench-genus-" + std::to_string(::getpid()));
+    fs::path r = fs::temp_directory_path() / ("kr619-bench-genus-" + std::to_string(port::processId()));
     fs::remove_all(r);
     data::ensureTables(r / "data", data::FolderKind::Data);
     data::ensureTables(r / "program", data::FolderKind::Program);
@@ -78,7 +79,7 @@ void BM_RawOrderedScan(benchmark::State& state) {
 // The built-in demo, for the start of the program as a user sees it.
 const fs::path& demo() {
   static fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("kr619-bench-demo-" + std::to_string(::getpid()));
+    fs::path r = fs::temp_directory_path() / ("kr619-bench-demo-" + std::to_string(port::processId()));
     fs::remove_all(r);
     data::makeDemo(r);
     return r;
@@ -90,20 +91,22 @@ const fs::path& demo() {
 // tables and the first screen on screen, next to the same binary showing an
 // empty dialog.
 void runProgram(benchmark::State& state, const char* probe) {
-  std::string data = (demo() / "data").string(), program = (demo() / "program").string();
+  const std::vector<std::string> argv = {KR619_BIN, "--data", port::utf8(demo() / "data"),
+                                         "--program", port::utf8(demo() / "program"),
+                                         "--startup-probe", probe};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 2);
-      execl(KR619_BIN, KR619_BIN, "--data", data.c_str(), "--program", program.c_str(), "--startup-probe", probe,
-            static_cast<char*>(nullptr));
-      _exit(127);
+    std::error_code ec;
+    // Its output and messages are read and dropped.
+    port::Process p = port::Process::start(argv, {.output = true, .mergeErrors = true}, ec);
+    if (ec) {
+      state.SkipWithError("kr619 did not start");
+      break;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("kr619 did not end cleanly");
+    char buf[4096];
+    while (p.read(buf, sizeof buf, ec) > 0) {
+    }
+    if (p.wait() != 0) state.SkipWithError("kr619 did not end cleanly");
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -114,7 +117,7 @@ void BM_ProgramToEmptyDialog(benchmark::State& state) { runProgram(state, "empty
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

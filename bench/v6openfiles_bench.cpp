@@ -3,7 +3,6 @@
 // configuration and the pick lists) next to the engine opening the same
 // tables and nothing more. Both close everything again each time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +10,7 @@
 #include "data/demo/demo.h"
 #include "session/store.h"
 #include "xbase/datasession.h"
+#include "port/system.h"
 #include "bench_support.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +19,7 @@ namespace {
 
 const data::DemoFolders& demo() {
   static data::DemoFolders f = [] {
-    fs::path r = fs::temp_directory_path() / ("kr619-bench-open-" + std::to_string(::getpid()));
+    fs::path r = fs::temp_directory_path() / ("kr619-bench-open-" + std::to_string(port::processId()));
     fs::remove_all(r);
     return data::makeDemo(r);
   }();

@@ -2,8 +2,6 @@
 // directly, then as a whole index file opened, walked and checked against
 // a small table. Anything but xbase::Error (or the decoders' CorruptPage)
 // escaping, a crash or a read outside a buffer is a bug.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "xbase/cdx.h"
 #include "xbase/cdx_page.h"
+#include "port/system.h"
 #include "xbase/error.h"
 
 namespace {
@@ -23,7 +22,7 @@ struct Scratch {
   std::unique_ptr<xbase::Table> table;
 
   Scratch() {
-    dir = std::filesystem::temp_directory_path() / ("kr619-cdx-fuzz-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() / ("kr619-cdx-fuzz-" + std::to_string(port::processId()));
     std::filesystem::create_directories(dir);
     {
       auto t = xbase::Table::create(dir / "fz.dbf", {{"NAME", 'C', 10}, {"N", 'N', 6}});

@@ -2,14 +2,14 @@
 // written to, and the writing itself.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "port/system.h"
 
 namespace fuzz {
 
@@ -28,7 +28,7 @@ inline fs::path scratchBase() {
 // static objects are gone.
 inline const fs::path& scratchDir(const char* tag) {
   static const fs::path* dir = [tag] {
-    auto* d = new fs::path(scratchBase() / ("kr619-" + std::string(tag) + "-fuzz-" + std::to_string(::getpid())));
+    auto* d = new fs::path(scratchBase() / ("kr619-" + std::string(tag) + "-fuzz-" + std::to_string(port::processId())));
     fs::create_directories(*d);
     std::atexit([] {
       std::error_code e;

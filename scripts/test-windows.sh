@@ -22,7 +22,10 @@ export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all
 wineserver=$(dirname "$wine")/wineserver
 "$wineserver" -p 2>/dev/null || true  # one already up serves as well
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-[ -d "$WINEPREFIX/drive_c" ] || "$wine" wineboot --init >/dev/null 2>&1
+# Booted every time, also in a prefix made before: the first program of a
+# fresh server starts Wine's services, which would inherit its output and
+# keep ctest waiting on the pipe for a test list.
+"$wine" wineboot --init >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure -j "$jobs" "$@"
 
 if [ -x build/bin/xbase ]; then

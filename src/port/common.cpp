@@ -1,5 +1,7 @@
-// What both platforms share: the fault category, the write hook and the
-// names of file kinds.
+// What both platforms share: the fault category, the write hook, the
+// names of file kinds and unique names.
+#include <random>
+
 #include "port/file.h"
 #include "port/internal.h"
 #include "port/system.h"
@@ -45,6 +47,14 @@ const char* describe(FileKind kind) {
 
 std::error_code notRegular(FileKind k) {
   return k == FileKind::Directory ? std::make_error_code(std::errc::is_a_directory) : make_error_code(Fault::NotRegularFile);
+}
+
+std::string uniqueSuffix() {
+  static thread_local std::mt19937 rnd{std::random_device{}()};
+  const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s;
+  for (int i = 0; i < 8; ++i) s += letters[rnd() % 36];
+  return s;
 }
 
 }  // namespace port

@@ -1,6 +1,7 @@
 // The one place the program meets the operating system's files: opening
-// (regular files only), positioned reads and writes, size, truncation,
-// syncing, a read-only mapping, byte-range locks and whole-file marks.
+// (regular files only), files made under a unique name, positioned reads
+// and writes, size, truncation, syncing files and folders, a read-only
+// mapping, byte-range locks and whole-file marks.
 //
 // Every call reports failure through std::error_code in the generic
 // category (errno values; Windows errors are mapped to them); nothing here
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace port {
@@ -71,6 +73,17 @@ class File {
   static File open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
                    Visibility vis = Visibility::Everyone, Share share = Share::Shared);
 
+  // A new file in `folder` named `prefix` and a unique suffix, open to read
+  // and write, made as CreateNew makes one (never at a name already taken,
+  // a link planted there included); `made` is its path. It takes the
+  // permissions of `like` when that names a regular file (on POSIX its
+  // owner too, where this process may give it one; on Windows a file is
+  // its maker's, and only the access list is copied), else those a file
+  // made anew in `folder` gets. No one else can open it before it has
+  // them: on POSIX it is made 0600 first, on Windows made with them.
+  static File createUnique(const std::filesystem::path& folder, const std::string& prefix,
+                           const std::filesystem::path& like, std::filesystem::path& made, std::error_code& ec);
+
   bool isOpen() const { return h_ != kNone; }
   void close();
 
@@ -82,6 +95,9 @@ class File {
   bool truncate(uint64_t len, std::error_code& ec);
   // Data to the device.
   void sync();
+  // Data and metadata (size, permissions) to the device, or the reason
+  // they did not get there.
+  bool syncAll(std::error_code& ec);
 
   // Byte-range locks held by this File (an open-file description on Linux,
   // the handle on Windows), so that closing another descriptor of the same
@@ -114,6 +130,15 @@ class File {
   static constexpr intptr_t kNone = -1;
   intptr_t h_ = kNone;
 };
+
+// Up to n bytes from the start of the regular file `path`, opened to read
+// without following a symbolic link at the name (one fails with
+// errc::too_many_symbolic_link_levels) and refused without waiting when it
+// is not a regular file, as File::open refuses it.
+std::string readHead(const std::filesystem::path& path, size_t n, std::error_code& ec);
+
+// The entries of `folder` (a file just renamed into it) to the device.
+bool syncFolder(const std::filesystem::path& folder, std::error_code& ec);
 
 // Called before every write and truncation through a File of this process
 // (nullptr: none). Crash tests stop the process there, to see what a

@@ -55,6 +55,11 @@ bool rangeLock(int fd, short type, uint64_t off, uint64_t len) {
 
 struct Native {
   static int fd(const File& f) { return static_cast<int>(f.h_); }
+  static File adopt(int fd) {
+    File f;
+    f.h_ = fd;
+    return f;
+  }
 };
 
 namespace {
@@ -108,6 +113,32 @@ File File::open(const std::filesystem::path& path, Access access, Disposition di
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f.h_ = fd;
   return f;
+}
+
+File File::createUnique(const std::filesystem::path& folder, const std::string& prefix,
+                        const std::filesystem::path& like, std::filesystem::path& made, std::error_code& ec) {
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    std::filesystem::path p = folder / pathFromUtf8(prefix + uniqueSuffix());
+    File f = open(p, Access::ReadWrite, Disposition::CreateNew, ec, Visibility::OwnerOnly);
+    if (ec == std::errc::file_exists) continue;
+    if (ec) return f;
+    struct stat st;
+    if (!like.empty() && ::lstat(like.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      ::fchmod(fd(f), st.st_mode & 07777);
+      if (::fchown(fd(f), st.st_uid, st.st_gid) != 0) {
+        // Only root and the owner's own processes may: the file then
+        // belongs to whoever makes it, as a new file would.
+      }
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd(f), 0666 & ~mask);
+    }
+    made = p;
+    return f;
+  }
+  ec = std::make_error_code(std::errc::file_exists);
+  return File();
 }
 
 void File::close() {
@@ -173,6 +204,13 @@ bool File::truncate(uint64_t len, std::error_code& ec) {
 
 void File::sync() { ::fdatasync(fd(*this)); }
 
+bool File::syncAll(std::error_code& ec) {
+  ec.clear();
+  if (::fsync(fd(*this)) == 0) return true;
+  ec = lastError();
+  return false;
+}
+
 bool File::tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& ec) {
   ec.clear();
   if (rangeLock(fd(*this), mode == LockMode::Shared ? F_RDLCK : F_WRLCK, off, len)) return true;
@@ -206,6 +244,51 @@ bool File::marksAreRangeLocks() const {
   return fileSystemType(static_cast<uint64_t>(static_cast<unsigned long>(s.f_type))).marksAreRangeLocks;
 }
 
+std::string readHead(const std::filesystem::path& path, size_t n, std::error_code& ec) {
+  ec.clear();
+  // What is not a regular file is refused before it is opened, and again
+  // after, in case the name changed; a link is never followed.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    ec = S_ISLNK(st.st_mode) ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                             : notRegular(kindOf(st.st_mode));
+    return {};
+  }
+  int h;
+  do {
+    h = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (h < 0 && errno == EINTR);
+  if (h < 0) {
+    ec = lastError();
+    return {};
+  }
+  File f = Native::adopt(h);
+  if (fstat(h, &st) != 0) {
+    ec = lastError();
+    return {};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ec = notRegular(kindOf(st.st_mode));
+    return {};
+  }
+  std::string head(n, '\0');
+  head.resize(f.readAt(0, head.data(), n, ec));
+  return head;
+}
+
+bool syncFolder(const std::filesystem::path& folder, std::error_code& ec) {
+  ec.clear();
+  int h = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (h < 0) {
+    ec = lastError();
+    return false;
+  }
+  bool synced = ::fsync(h) == 0;
+  if (!synced) ec = lastError();
+  ::close(h);
+  return synced;
+}
+
 // ---- Mapping ------------------------------------------------------------
 
 Mapping Mapping::map(const File& f, uint64_t len) {
@@ -227,6 +310,9 @@ void Mapping::reset() {
 // ---- system.h -----------------------------------------------------------
 
 int processId() { return static_cast<int>(::getpid()); }
+
+// Signal 0 only asks whether the process exists; EPERM says it does.
+bool processAlive(int pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH); }
 
 const int kErrnoNoMedium = ENOMEDIUM;
 const int kErrnoQuota = EDQUOT;

@@ -1,4 +1,5 @@
-// Operating-system services beside files: the process id, the program's
+// Operating-system services beside files: the process id and whether a
+// process is alive, the program's
 // own file and arguments, paths from and to UTF-8 text, private scratch
 // folders, what kind of thing a path names and what file system holds it.
 // Implemented in posix.cpp and windows.cpp.
@@ -14,6 +15,9 @@
 namespace port {
 
 int processId();
+// Whether a process with the id `pid` is running; false only when surely
+// none is (one of another user's counts as running).
+bool processAlive(int pid);
 
 // errno values that only some platforms have (-1 elsewhere): no medium in
 // the drive, disk quota exceeded.

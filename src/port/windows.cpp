@@ -4,6 +4,7 @@
 // POSIX build uses. FORMAT.md, "Locks".
 #include <windows.h>
 // After windows.h, which they need.
+#include <aclapi.h>
 #include <sddl.h>
 #include <shellapi.h>
 
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <chrono>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -121,9 +121,36 @@ FileKind kindByName(std::wstring w) {
 
 // ---- Files only this user may open ----------------------------------------
 
+// A security descriptor to make a file or folder with, freed with it.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  ~Descriptor() {
+    if (sd_) LocalFree(sd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  // Null when there is none.
+  SECURITY_ATTRIBUTES* attributes() { return sd_ ? &sa_ : nullptr; }
+
+ protected:
+  // Takes a descriptor made by LocalAlloc (as the security functions do).
+  void adopt(PSECURITY_DESCRIPTOR sd) {
+    sd_ = sd;
+    sa_.nLength = sizeof sa_;
+    sa_.lpSecurityDescriptor = sd_;
+    sa_.bInheritHandle = FALSE;
+  }
+
+ private:
+  PSECURITY_DESCRIPTOR sd_ = nullptr;
+  SECURITY_ATTRIBUTES sa_{};
+};
+
 // A protected access list granting this user alone full control: the
-// Windows form of mode 0700 / 0600.
-class OwnerOnly {
+// Windows form of mode 0700 / 0600. None when the user could not be found:
+// then nothing is made.
+class OwnerOnly : public Descriptor {
  public:
   explicit OwnerOnly(bool folder) {
     HANDLE token = nullptr;
@@ -132,28 +159,15 @@ class OwnerOnly {
     GetTokenInformation(token, TokenUser, nullptr, 0, &n);
     std::vector<BYTE> buf(n);
     LPWSTR sid = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
     if (n && GetTokenInformation(token, TokenUser, buf.data(), n, &n) &&
         ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid, &sid)) {
       std::wstring sddl = std::wstring(folder ? L"D:P(A;OICI;FA;;;" : L"D:P(A;;FA;;;") + sid + L")";
-      ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd_, nullptr);
+      if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr)) adopt(sd);
       LocalFree(sid);
     }
     CloseHandle(token);
-    sa_.nLength = sizeof sa_;
-    sa_.lpSecurityDescriptor = sd_;
-    sa_.bInheritHandle = FALSE;
   }
-  ~OwnerOnly() {
-    if (sd_) LocalFree(sd_);
-  }
-  OwnerOnly(const OwnerOnly&) = delete;
-  OwnerOnly& operator=(const OwnerOnly&) = delete;
-  // Null when the user could not be found: then nothing is made.
-  SECURITY_ATTRIBUTES* attributes() { return sd_ ? &sa_ : nullptr; }
-
- private:
-  PSECURITY_DESCRIPTOR sd_ = nullptr;
-  SECURITY_ATTRIBUTES sa_{};
 };
 
 // ---- Locks ------------------------------------------------------------------
@@ -214,37 +228,21 @@ bool waitOutLock(std::chrono::steady_clock::time_point& deadline, int& pause) {
 
 struct Native {
   static HANDLE handle(const File& f) { return handleOf(f.h_); }
+  static File adopt(HANDLE h) {
+    File f;
+    f.h_ = reinterpret_cast<intptr_t>(h);
+    return f;
+  }
 };
 
 namespace {
 
 HANDLE handle(const File& f) { return Native::handle(f); }
 
-}  // namespace
-
-// ---- File -------------------------------------------------------------------
-
-File File::open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
-                Visibility vis, Share share) {
-  ec.clear();
-  File f;
-  const std::wstring w = path.wstring();
-  FileKind named = kindByName(w);
-  if (named != FileKind::Regular) {
-    ec = notRegular(named);
-    return f;
-  }
-  DWORD attrs = GetFileAttributesW(w.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES) {
-    if (disp == Disposition::CreateNew) {
-      ec = std::make_error_code(std::errc::file_exists);
-      return f;
-    }
-    if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
-      ec = std::make_error_code(std::errc::is_a_directory);
-      return f;
-    }
-  }
+// CreateFileW on a path already checked, refusing what is not on a disk
+// (a pipe or device behind a name that looked like a file's).
+File openChecked(const std::wstring& w, Access access, Disposition disp, Share share, SECURITY_ATTRIBUTES* sa,
+                 std::error_code& ec) {
   DWORD desired = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   // Shared: what the suite's other programs open with. Exclusive lets
   // others open the file for reading only: every open to write fails. As
@@ -256,32 +254,90 @@ File File::open(const std::filesystem::path& path, Access access, Disposition di
   DWORD creation = disp == Disposition::OpenExisting ? OPEN_EXISTING
                    : disp == Disposition::OpenOrCreate ? OPEN_ALWAYS
                                                         : CREATE_NEW;
+  HANDLE h = CreateFileW(w.c_str(), desired, shareMode, sa, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    ec = lastWin32Error();
+    return File();
+  }
+  DWORD type = GetFileType(h);
+  if (type != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    ec = notRegular(type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
+    return File();
+  }
+  {
+    std::lock_guard<std::mutex> g(stateMutex);
+    states()[h] = HandleState{share == Share::Exclusive, {}};
+  }
+  return Native::adopt(h);
+}
+
+// The access list of the regular file `like`, to make a file with (none
+// when there is none to copy).
+class AccessOf : public Descriptor {
+ public:
+  explicit AccessOf(const std::filesystem::path& like) {
+    if (like.empty() || fileKind(like) != FileKind::Regular) return;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const std::wstring w = like.wstring();
+    if (GetNamedSecurityInfoW(w.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                              &sd) == ERROR_SUCCESS)
+      adopt(sd);
+  }
+};
+
+}  // namespace
+
+// ---- File -------------------------------------------------------------------
+
+File File::open(const std::filesystem::path& path, Access access, Disposition disp, std::error_code& ec,
+                Visibility vis, Share share) {
+  ec.clear();
+  const std::wstring w = path.wstring();
+  FileKind named = kindByName(w);
+  if (named != FileKind::Regular) {
+    ec = notRegular(named);
+    return File();
+  }
+  DWORD attrs = GetFileAttributesW(w.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES) {
+    if (disp == Disposition::CreateNew) {
+      ec = std::make_error_code(std::errc::file_exists);
+      return File();
+    }
+    if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
+      ec = std::make_error_code(std::errc::is_a_directory);
+      return File();
+    }
+  }
   OwnerOnly owner(false);
   SECURITY_ATTRIBUTES* sa = nullptr;
   if (vis == Visibility::OwnerOnly && disp != Disposition::OpenExisting) {
     sa = owner.attributes();
     if (!sa) {
       ec = std::make_error_code(std::errc::permission_denied);
-      return f;
+      return File();
     }
   }
-  HANDLE h = CreateFileW(w.c_str(), desired, shareMode, sa, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    ec = lastWin32Error();
+  return openChecked(w, access, disp, share, sa, ec);
+}
+
+// Made with the access list of `like`, or with none given, which a new
+// file takes from its folder; the owner is whoever makes it.
+File File::createUnique(const std::filesystem::path& folder, const std::string& prefix,
+                        const std::filesystem::path& like, std::filesystem::path& made, std::error_code& ec) {
+  ec.clear();
+  AccessOf access(like);
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    std::filesystem::path p = folder / pathFromUtf8(prefix + uniqueSuffix());
+    File f = openChecked(p.wstring(), Access::ReadWrite, Disposition::CreateNew, Share::Shared, access.attributes(), ec);
+    if (ec == std::errc::file_exists) continue;
+    if (!ec) made = p;
     return f;
   }
-  DWORD type = GetFileType(h);
-  if (type != FILE_TYPE_DISK) {
-    CloseHandle(h);
-    ec = notRegular(type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
-    return f;
-  }
-  {
-    std::lock_guard<std::mutex> g(stateMutex);
-    states()[h] = HandleState{share == Share::Exclusive, {}};
-  }
-  f.h_ = reinterpret_cast<intptr_t>(h);
-  return f;
+  ec = std::make_error_code(std::errc::file_exists);
+  return File();
 }
 
 void File::close() {
@@ -366,6 +422,13 @@ bool File::truncate(uint64_t len, std::error_code& ec) {
 
 void File::sync() { FlushFileBuffers(handle(*this)); }
 
+bool File::syncAll(std::error_code& ec) {
+  ec.clear();
+  if (FlushFileBuffers(handle(*this))) return true;
+  ec = lastWin32Error();
+  return false;
+}
+
 bool File::tryLock(uint64_t off, uint64_t len, LockMode mode, std::error_code& ec) {
   ec.clear();
   HANDLE h = handle(*this);
@@ -434,6 +497,74 @@ void File::unmark() {}
 
 bool File::marksAreRangeLocks() const { return false; }
 
+std::string readHead(const std::filesystem::path& path, size_t n, std::error_code& ec) {
+  ec.clear();
+  const std::wstring w = path.wstring();
+  FileKind named = kindByName(w);
+  if (named != FileKind::Regular) {
+    ec = notRegular(named);
+    return {};
+  }
+  // The name itself, not what a link or junction there leads to; a folder
+  // opens too, to be told apart.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    ec = lastWin32Error();
+    return {};
+  }
+  File f = Native::adopt(h);
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+    ec = lastWin32Error();
+    return {};
+  }
+  bool reparse = tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  if (reparse && (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+    ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+  }
+  if (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    ec = std::make_error_code(std::errc::is_a_directory);
+    return {};
+  }
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    ec = notRegular(FileKind::Device);
+    return {};
+  }
+  if (reparse) {
+    // Another kind of reparse point (a file kept in the cloud, say) is
+    // read through its file system.
+    f.close();
+    h = CreateFileW(w.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      ec = lastWin32Error();
+      return {};
+    }
+    f = Native::adopt(h);
+  }
+  std::string head(n, '\0');
+  head.resize(f.readAt(0, head.data(), n, ec));
+  return head;
+}
+
+// A folder's handle flushed: the file system writes its entries out.
+bool syncFolder(const std::filesystem::path& folder, std::error_code& ec) {
+  ec.clear();
+  const std::wstring w = folder.wstring();
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    ec = lastWin32Error();
+    return false;
+  }
+  bool synced = FlushFileBuffers(h);
+  if (!synced) ec = lastWin32Error();
+  CloseHandle(h);
+  return synced;
+}
+
 // ---- Mapping ----------------------------------------------------------------
 
 // No file is mapped on Windows, and the engine reads instead: Windows
@@ -450,6 +581,19 @@ void Mapping::reset() {
 // ---- system.h -----------------------------------------------------------------
 
 int processId() { return static_cast<int>(GetCurrentProcessId()); }
+
+// No such process: OpenProcess refuses the id as a bad parameter. One that
+// may not be asked (another user's) is running. A process that ended with
+// the status STILL_ACTIVE (259) passes for running too.
+bool processAlive(int pid) {
+  if (pid <= 0) return false;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  bool alive = !GetExitCodeProcess(h, &code) || code == STILL_ACTIVE;
+  CloseHandle(h);
+  return alive;
+}
 
 const int kErrnoNoMedium = -1;
 const int kErrnoQuota = -1;
@@ -497,13 +641,8 @@ std::filesystem::path makePrivateFolder(const std::filesystem::path& base, const
     ec = std::make_error_code(std::errc::permission_denied);
     return {};
   }
-  std::random_device seed;
-  std::mt19937 rnd(seed());
-  const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = prefix;
-    for (int i = 0; i < 8; ++i) name += letters[rnd() % 36];
-    std::filesystem::path p = base / pathFromUtf8(name);
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    std::filesystem::path p = base / pathFromUtf8(prefix + uniqueSuffix());
     if (CreateDirectoryW(p.wstring().c_str(), owner.attributes())) return p;
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
       ec = lastWin32Error();

@@ -42,6 +42,7 @@ class Child {
   bool readLine(std::string& line);
   // The child's waitForRelease() returns.
   void release() { p_.closeInput(); }
+  int id() const { return p_.id(); }
   bool running() { return p_.running(); }
   int wait() { return p_.wait(); }
   void kill() { p_.kill(); }

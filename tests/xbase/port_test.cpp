@@ -1,8 +1,9 @@
 // The platform boundary as the engine relies on it, alike on every
 // platform: paths in UTF-8 (folders with accented and non-Latin names),
 // byte-range locks taken again in another mode and given back whole, what
-// is refused without being opened, private folders, and child programs
-// given their arguments exactly.
+// is refused without being opened, unique files and private folders, heads
+// read without following links, and child programs given their arguments
+// exactly and seen alive until they end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +128,8 @@ TEST(Port, FoldersDevicesAndPipesAreRefusedWithoutBeingOpened) {
   std::error_code ec;
   port::File::open(dir.path(), port::Access::Read, port::Disposition::OpenExisting, ec);
   EXPECT_EQ(ec, std::errc::is_a_directory);
+  EXPECT_EQ(port::readHead(dir.path(), 4, ec), "");
+  EXPECT_EQ(ec, std::errc::is_a_directory);
   EXPECT_EQ(port::fileKind(dir.path()), port::FileKind::Directory);
   // Each platform's own: the others name no such thing there.
   int refused = 0;
@@ -138,6 +141,8 @@ TEST(Port, FoldersDevicesAndPipesAreRefusedWithoutBeingOpened) {
     port::File f = port::File::open(name, port::Access::ReadWrite, port::Disposition::OpenExisting, ec);
     EXPECT_EQ(ec, port::Fault::NotRegularFile);
     EXPECT_FALSE(f.isOpen());
+    port::readHead(name, 4, ec);
+    EXPECT_EQ(ec, port::Fault::NotRegularFile);
   }
   EXPECT_GE(refused, 2);
 }
@@ -155,6 +160,65 @@ TEST(Port, CreatingNewRefusesATakenName) {
   EXPECT_EQ(kept.size(ec), 3u);
   char buf[8];
   EXPECT_EQ(kept.readAt(1, buf, sizeof buf, ec), 2u) << "reads stop at the end";
+}
+
+TEST(Port, UniqueFilesAreNewEachTimeAndReachTheDiskWithTheirFolder) {
+  TempDir dir;
+  testutil::writeFile(dir / "like.pdf", "old");
+  std::error_code ec;
+  fs::path a, b;
+  // Taking the access of a file there, and of none.
+  port::File fa = port::File::createUnique(dir.path(), ".like.pdf.", dir / "like.pdf", a, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  port::File fb = port::File::createUnique(dir.path(), ".like.pdf.", dir / "missing.pdf", b, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.parent_path(), dir.path());
+  EXPECT_EQ(a.filename().string().rfind(".like.pdf.", 0), 0u) << a;
+  EXPECT_GT(a.filename().string().size(), std::string(".like.pdf.").size()) << a;
+  ASSERT_TRUE(fa.writeAt(0, "new", 3, ec)) << ec.message();
+  EXPECT_TRUE(fa.syncAll(ec)) << ec.message();
+  fa.close();
+  EXPECT_EQ(testutil::readFile(a), "new");
+  EXPECT_EQ(testutil::readFile(dir / "like.pdf"), "old");
+  EXPECT_TRUE(port::syncFolder(dir.path(), ec)) << ec.message();
+
+  port::File::createUnique(dir / "missing", "x.", {}, a, ec);
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(port::syncFolder(dir / "missing", ec));
+  EXPECT_TRUE(ec);
+}
+
+TEST(Port, AHeadIsReadFromTheFileAtTheNameNeverThroughALink) {
+  TempDir dir;
+  testutil::writeFile(dir / "a.pdf", "%PDF-1.4");
+  std::error_code ec;
+  EXPECT_EQ(port::readHead(dir / "a.pdf", 5, ec), "%PDF-");
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_EQ(port::readHead(dir / "a.pdf", 64, ec), "%PDF-1.4") << "fewer at the end";
+  port::readHead(dir / "none.pdf", 5, ec);
+  EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+  // Where this user may make links at all.
+  std::error_code made;
+  fs::create_symlink(dir / "a.pdf", dir / "link.pdf", made);
+  if (!made) {
+    EXPECT_EQ(port::readHead(dir / "link.pdf", 5, ec), "");
+    EXPECT_EQ(ec, std::errc::too_many_symbolic_link_levels);
+  }
+}
+
+TEST(Port, AProcessIsAliveUntilItHasEnded) {
+  EXPECT_TRUE(port::processAlive(port::processId()));
+  testsupport::Child idle = testsupport::Child::start("idle");
+  std::string line;
+  ASSERT_TRUE(idle.readLine(line));
+  EXPECT_TRUE(port::processAlive(idle.id()));
+  idle.release();
+  EXPECT_EQ(idle.wait(), 0);
+  EXPECT_FALSE(port::processAlive(idle.id()));
+  // Never "every process" or "this process group".
+  EXPECT_FALSE(port::processAlive(0));
+  EXPECT_FALSE(port::processAlive(-1));
 }
 
 TEST(Port, PrivateFoldersAreNewEachTime) {

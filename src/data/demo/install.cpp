@@ -1,8 +1,4 @@
 // Putting the demo in place through a temporary folder.
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -11,6 +7,7 @@
 #include "data/demo/demo.h"
 #include "data/demo/parts.h"
 #include "data/layouts/layouts.h"
+#include "port/system.h"
 #include "xbase/error.h"
 
 namespace data {
@@ -33,7 +30,7 @@ void removeAbandonedBuilds(const fs::path& dir) {
     std::string name = e.path().filename().string();
     if (name.rfind(kBuildPrefix, 0) != 0) continue;
     long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kBuildPrefix), nullptr, 10);
-    if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+    if (pid > 0 && pid != port::processId() && !port::processAlive(static_cast<int>(pid)))
       fs::remove_all(e.path(), ec);
   }
 }
@@ -48,19 +45,22 @@ fs::path asideName(const fs::path& folder) {
   return aside;
 }
 
+// The errno value of a failure, for the engine's error numbers.
+int errnoOf(const std::error_code& ec) { return ec.default_error_condition().value(); }
+
 void renameOrThrow(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0)
-    xbase::throwErrno(errno, "cannot put the demo folder in place", to.string(), true);
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) xbase::throwErrno(errnoOf(ec), "cannot put the demo folder in place", port::utf8(to), true);
 }
 
 // The temporary build folder, removed on every way out.
 class BuildFolder {
  public:
   explicit BuildFolder(const fs::path& dir) {
-    std::string pattern = (dir / (kBuildPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-      xbase::throwErrno(errno, "cannot make a folder to build the demo in", dir.string(), true);
-    path_ = pattern;
+    std::error_code ec;
+    path_ = port::makePrivateFolder(dir, kBuildPrefix + std::to_string(port::processId()) + "-", ec);
+    if (ec) xbase::throwErrno(errnoOf(ec), "cannot make a folder to build the demo in", port::utf8(dir), true);
   }
   ~BuildFolder() {
     std::error_code ec;
@@ -113,11 +113,12 @@ DemoInstall installDemo(const fs::path& dir, DemoInstallMode mode) {
       renameOrThrow(p.target, aside);
       r.setAside.push_back(aside);
     }
-    if (::rename((build.path() / p.name).c_str(), p.target.c_str()) != 0) {
-      int err = errno;
+    std::error_code ec;
+    fs::rename(build.path() / p.name, p.target, ec);
+    if (ec) {
       // Another first start may have put its own in place meanwhile.
       if (demoFolderComplete(p.target, p.kind)) continue;
-      xbase::throwErrno(err, "cannot put the demo folder in place", p.target.string(), true);
+      xbase::throwErrno(errnoOf(ec), "cannot put the demo folder in place", port::utf8(p.target), true);
     }
     r.built = true;
   }

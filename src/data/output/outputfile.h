@@ -8,10 +8,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "port/file.h"
 
 namespace data {
 
@@ -57,7 +60,8 @@ class OutputFile {
 
   std::filesystem::path path_;
   std::filesystem::path temp_;
-  int fd_ = -1;
+  port::File file_;
+  uint64_t written_ = 0;
   bool committed_ = false;
 };
 
