@@ -87,7 +87,7 @@ const fs::path& DataSession::tempFolder() {
     fs::path base = fs::temp_directory_path(ec);
     if (!ec) temp_ = port::makePrivateFolder(base, "kr619-" + std::to_string(port::processId()) + "-", ec);
     if (ec)
-      throw Error(codeFromErrno(ec.default_error_condition().value(), true),
+      throw Error(codeFromErrno(ec, true),
                   "cannot make a folder for temporary tables", base.string());
   }
   return temp_;

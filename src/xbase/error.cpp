@@ -45,4 +45,12 @@ void throwErrno(int err, const std::string& what, const std::string& file, bool 
   throw Error(codeFromErrno(err, writing), what + " (" + std::strerror(err) + ")", file);
 }
 
+int codeFromErrno(const std::error_code& ec, bool writing) {
+  return codeFromErrno(ec.default_error_condition().value(), writing);
+}
+
+void throwErrno(const std::error_code& ec, const std::string& what, const std::string& file, bool writing) {
+  throwErrno(ec.default_error_condition().value(), what, file, writing);
+}
+
 }  // namespace xbase

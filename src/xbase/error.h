@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace xbase {
 
@@ -69,7 +70,11 @@ class Error : public std::runtime_error {
 
 // Maps an errno value from a failed system call onto the numbers above.
 int codeFromErrno(int err, bool writing);
+// The same for a failure reported as a std::error_code (its errno value).
+int codeFromErrno(const std::error_code& ec, bool writing);
 
 [[noreturn]] void throwErrno(int err, const std::string& what, const std::string& file, bool writing);
+[[noreturn]] void throwErrno(const std::error_code& ec, const std::string& what, const std::string& file,
+                             bool writing);
 
 }  // namespace xbase

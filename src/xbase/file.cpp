@@ -36,7 +36,7 @@ void File::fail(const std::error_code& ec, const std::string& what, bool writing
   if (ec == std::errc::is_a_directory) throw Error(kFileNotFound, "is a folder, not a file", name_);
   // A sharing violation (Windows): another open's share mode excludes ours.
   if (ec == std::errc::device_or_resource_busy) throw Error(kFileInUse, "file is in use by another user", name_);
-  throwErrno(ec.default_error_condition().value(), what, name_, writing);
+  throwErrno(ec, what, name_, writing);
 }
 
 File File::open(const std::filesystem::path& path, Mode mode, port::Share share, port::Visibility vis) {

@@ -166,7 +166,7 @@ std::unique_ptr<Table> Table::create(const fs::path& dbf, const std::vector<Fiel
     if (!f.markOpen(true)) throw Error(kFileInUse, "file is in use by another user", other.string());
     fs::remove(other, ec);
     if (ec)
-      throw Error(codeFromErrno(ec.default_error_condition().value(), true), "cannot remove the old file",
+      throw Error(codeFromErrno(ec, true), "cannot remove the old file",
                   other.string());
   }
   t->temporary_ = opts.temporary;  // only now are the files ours to remove

@@ -39,13 +39,13 @@ void renameWithoutReplacing(const fs::path& from, const fs::path& to) {
   fs::create_hard_link(from, to, ec);
   if (!ec) {
     fs::remove(from, ec);
-    if (ec) xbase::throwErrno(ec.value(), "cannot remove the old name", from.string(), true);
+    if (ec) xbase::throwErrno(ec, "cannot remove the old name", from.string(), true);
     return;
   }
   if (ec == std::errc::file_exists) xbase::throwErrno(EEXIST, "cannot rename the file", to.string(), true);
   if (fs::exists(to, ec)) xbase::throwErrno(EEXIST, "cannot rename the file", to.string(), true);
   fs::rename(from, to, ec);
-  if (ec) xbase::throwErrno(ec.value(), "cannot rename the file", from.string(), true);
+  if (ec) xbase::throwErrno(ec, "cannot rename the file", from.string(), true);
 }
 
 }  // namespace

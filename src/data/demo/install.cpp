@@ -45,13 +45,10 @@ fs::path asideName(const fs::path& folder) {
   return aside;
 }
 
-// The errno value of a failure, for the engine's error numbers.
-int errnoOf(const std::error_code& ec) { return ec.default_error_condition().value(); }
-
 void renameOrThrow(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
-  if (ec) xbase::throwErrno(errnoOf(ec), "cannot put the demo folder in place", port::utf8(to), true);
+  if (ec) xbase::throwErrno(ec, "cannot put the demo folder in place", port::utf8(to), true);
 }
 
 // The temporary build folder, removed on every way out.
@@ -60,7 +57,7 @@ class BuildFolder {
   explicit BuildFolder(const fs::path& dir) {
     std::error_code ec;
     path_ = port::makePrivateFolder(dir, kBuildPrefix + std::to_string(port::processId()) + "-", ec);
-    if (ec) xbase::throwErrno(errnoOf(ec), "cannot make a folder to build the demo in", port::utf8(dir), true);
+    if (ec) xbase::throwErrno(ec, "cannot make a folder to build the demo in", port::utf8(dir), true);
   }
   ~BuildFolder() {
     std::error_code ec;
@@ -118,7 +115,7 @@ DemoInstall installDemo(const fs::path& dir, DemoInstallMode mode) {
     if (ec) {
       // Another first start may have put its own in place meanwhile.
       if (demoFolderComplete(p.target, p.kind)) continue;
-      xbase::throwErrno(errnoOf(ec), "cannot put the demo folder in place", port::utf8(p.target), true);
+      xbase::throwErrno(ec, "cannot put the demo folder in place", port::utf8(p.target), true);
     }
     r.built = true;
   }

@@ -92,7 +92,7 @@ bool createTable(const fs::path& folder, const TableLayout& layout) {
   std::error_code ec;
   port::File::open(dbf, port::Access::ReadWrite, port::Disposition::CreateNew, ec);
   if (ec == std::errc::file_exists) return false;
-  if (ec) xbase::throwErrno(ec.default_error_condition().value(), "cannot create the table", dbf.string(), true);
+  if (ec) xbase::throwErrno(ec, "cannot create the table", dbf.string(), true);
   try {
     xbase::DataSession session;
     xbase::WorkArea& wa = session.createTable(dbf, layout.fields, "newtable", {}, !layout.tags.empty());
