@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/demo/demo.h"
 #include "session/store.h"
 #include "xbase/datasession.h"

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "common/krprocs/qtappcontrol.h"
-#include "common/v6common/resizform.h"
-#include "common/v6common/screenhooks.h"
+#include "common/v6common/framework/resizform.h"
+#include "common/v6common/framework/screenhooks.h"
 #include "data/demo/demo.h"
 #include "desktop/appidentity.h"
 #include "port/system.h"

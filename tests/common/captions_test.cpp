@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "common/v6common/captions.h"
-#include "common/v6common/showflag.h"
+#include "common/v6common/framework/captions.h"
+#include "common/v6common/framework/showflag.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/flagpicture.h"

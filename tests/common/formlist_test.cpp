@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/v6common/formlist.h"
-#include "common/v6common/formlisttable.h"
-#include "common/v6common/formregister.h"
-#include "common/v6common/programswitch.h"
+#include "common/v6common/framework/formlist.h"
+#include "common/v6common/framework/formlisttable.h"
+#include "common/v6common/framework/formregister.h"
+#include "common/v6common/framework/programswitch.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "common/v6common/formposn.h"
-#include "common/v6common/resizform.h"
-#include "common/v6common/windowplace.h"
+#include "common/v6common/framework/formposn.h"
+#include "common/v6common/framework/resizform.h"
+#include "common/v6common/framework/windowplace.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"

@@ -14,9 +14,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "common/v6common/fontrules.h"
-#include "common/v6common/formposn.h"
-#include "common/v6common/rescale.h"
+#include "common/v6common/framework/fontrules.h"
+#include "common/v6common/framework/formposn.h"
+#include "common/v6common/framework/rescale.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"

@@ -17,8 +17,8 @@
 #include <QWheelEvent>
 
 #include "common/krprocs/appcontrol.h"
-#include "common/v6common/formregister.h"
-#include "common/v6common/screenhooks.h"
+#include "common/v6common/framework/formregister.h"
+#include "common/v6common/framework/screenhooks.h"
 #include "screens/kr619s01.h"
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"

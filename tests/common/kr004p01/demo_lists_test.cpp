@@ -6,7 +6,7 @@
 #include "common/kr004p01/genustexts.h"
 #include "common/kr004p01/plantlists.h"
 #include "common/kr004p01/suppliers.h"
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/demo/demo.h"
 #include "session/store.h"
 #include "support/tempdir.h"

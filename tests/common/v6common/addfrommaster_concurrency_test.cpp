@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "common/v6common/addfrommaster.h"
-#include "common/v6common/master.h"
+#include "common/v6common/master/addfrommaster.h"
+#include "common/v6common/master/master.h"
 #include "data/layouts/layouts.h"
 #include "session/store.h"
 #include "support/garden.h"

@@ -6,10 +6,10 @@
 
 #include <set>
 
-#include "common/v6common/addfrommaster.h"
-#include "common/v6common/drives.h"
-#include "common/v6common/master.h"
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/master/addfrommaster.h"
+#include "common/v6common/photos/drives.h"
+#include "common/v6common/master/master.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/demo/demo.h"
 #include "session/store.h"
 #include "support/command.h"

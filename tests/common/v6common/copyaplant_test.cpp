@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "common/v6common/copyaplant.h"
-#include "common/v6common/drives.h"
-#include "common/v6common/master.h"
+#include "common/v6common/master/copyaplant.h"
+#include "common/v6common/photos/drives.h"
+#include "common/v6common/master/master.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
 #include "xbase/strings.h"

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "common/v6common/drives.h"
+#include "common/v6common/photos/drives.h"
 #include "session/store.h"
 #include "support/fakevolumes.h"
 #include "support/garden.h"

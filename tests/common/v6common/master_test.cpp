@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "common/v6common/master.h"
+#include "common/v6common/master/master.h"
 #include "data/layouts/layouts.h"
 #include "session/store.h"
 #include "support/fakevolumes.h"

@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-#include "common/v6common/photofolders.h"
+#include "common/v6common/photos/photofolders.h"
 #include "session/store.h"
 #include "support/fakevolumes.h"
 #include "support/garden.h"

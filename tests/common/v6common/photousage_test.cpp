@@ -1,7 +1,7 @@
 // Where a photo is used, and whether a plant is marked on a garden photo.
 #include <gtest/gtest.h>
 
-#include "common/v6common/photousage.h"
+#include "common/v6common/photos/photousage.h"
 #include "support/garden.h"
 #include "xbase/datasession.h"
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "common/v6common/picdate.h"
+#include "common/v6common/photos/picdate.h"
 #include "data/photos/exif.h"
 #include "data/photos/samplejpeg.h"
 #include "support/fakevolumes.h"

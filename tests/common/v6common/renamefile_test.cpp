@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "common/v6common/renamefile.h"
+#include "common/v6common/photos/renamefile.h"
 #include "support/fakevolumes.h"
 #include "support/tempdir.h"
 #include "ui/scriptedprompter.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/demo/demo.h"
 #include "data/layouts/layouts.h"
 #include "session/pubvars.h"

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <fstream>
 
-#include "common/v6common/videos.h"
+#include "common/v6common/photos/videos.h"
 #include "session/store.h"
 #include "support/fakevolumes.h"
 #include "support/garden.h"

@@ -1,9 +1,9 @@
-#include "common/v6common/copyaplant.h"
+#include "common/v6common/master/copyaplant.h"
 
 #include <QApplication>
 
-#include "common/v6common/drives.h"
-#include "common/v6common/master.h"
+#include "common/v6common/photos/drives.h"
+#include "common/v6common/master/master.h"
 #include "data/layouts/layouts.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"

@@ -1,10 +1,10 @@
-#include "common/v6common/screenhooks.h"
+#include "common/v6common/framework/screenhooks.h"
 
-#include "common/v6common/captions.h"
-#include "common/v6common/formlist.h"
-#include "common/v6common/rescale.h"
-#include "common/v6common/resizform.h"
-#include "common/v6common/showflag.h"
+#include "common/v6common/framework/captions.h"
+#include "common/v6common/framework/formlist.h"
+#include "common/v6common/framework/rescale.h"
+#include "common/v6common/framework/resizform.h"
+#include "common/v6common/framework/showflag.h"
 #include "ui/form.h"
 
 namespace v6common {

@@ -1,8 +1,8 @@
-#include "common/v6common/drives.h"
+#include "common/v6common/photos/drives.h"
 
 #include <filesystem>
 
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/folders.h"
 #include "data/tableuse.h"
 #include "port/volumes.h"

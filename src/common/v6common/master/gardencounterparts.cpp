@@ -1,8 +1,8 @@
-#include "common/v6common/gardencounterparts.h"
+#include "common/v6common/master/gardencounterparts.h"
 
 #include <algorithm>
 
-#include "common/v6common/copyvalues.h"
+#include "common/v6common/master/copyvalues.h"
 #include "data/place.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"

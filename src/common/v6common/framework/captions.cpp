@@ -1,4 +1,4 @@
-#include "common/v6common/captions.h"
+#include "common/v6common/framework/captions.h"
 
 #include <QAbstractButton>
 #include <functional>

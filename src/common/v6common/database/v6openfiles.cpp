@@ -1,7 +1,7 @@
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/database/v6openfiles.h"
 
-#include "common/v6common/gardenlists.h"
-#include "common/v6common/mainconfig.h"
+#include "common/v6common/database/gardenlists.h"
+#include "common/v6common/database/mainconfig.h"
 #include "data/folders.h"
 #include "data/layouts/layouts.h"
 #include "session/picklists.h"

@@ -1,4 +1,4 @@
-#include "common/v6common/photousage.h"
+#include "common/v6common/photos/photousage.h"
 
 #include "data/place.h"
 #include "ui/dispatcher.h"

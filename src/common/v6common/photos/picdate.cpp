@@ -1,4 +1,4 @@
-#include "common/v6common/picdate.h"
+#include "common/v6common/photos/picdate.h"
 
 #include <exception>
 

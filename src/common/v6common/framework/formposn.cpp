@@ -1,4 +1,4 @@
-#include "common/v6common/formposn.h"
+#include "common/v6common/framework/formposn.h"
 
 #include <cmath>
 #include <utility>

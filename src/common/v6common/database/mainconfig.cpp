@@ -1,4 +1,4 @@
-#include "common/v6common/mainconfig.h"
+#include "common/v6common/database/mainconfig.h"
 
 #include "session/fieldvars.h"
 #include "session/store.h"

@@ -1,4 +1,4 @@
-#include "common/v6common/showflag.h"
+#include "common/v6common/framework/showflag.h"
 
 #include <QDir>
 #include <QLabel>

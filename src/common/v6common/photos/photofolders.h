@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/v6common/photoscreen.h"
+#include "common/v6common/photos/photoscreen.h"
 
 namespace session { class Store; }
 namespace xbase { class DataSession; }

@@ -1,9 +1,9 @@
-#include "common/v6common/formlist.h"
+#include "common/v6common/framework/formlist.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "common/v6common/formregister.h"
+#include "common/v6common/framework/formregister.h"
 #include "ui/form.h"
 #include "ui/prompter.h"
 

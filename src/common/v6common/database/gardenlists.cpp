@@ -1,4 +1,4 @@
-#include "common/v6common/gardenlists.h"
+#include "common/v6common/database/gardenlists.h"
 
 #include <string>
 

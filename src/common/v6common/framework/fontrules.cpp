@@ -1,4 +1,4 @@
-#include "common/v6common/fontrules.h"
+#include "common/v6common/framework/fontrules.h"
 
 namespace v6common {
 

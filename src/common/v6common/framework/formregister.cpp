@@ -1,4 +1,4 @@
-#include "common/v6common/formregister.h"
+#include "common/v6common/framework/formregister.h"
 
 #include <map>
 

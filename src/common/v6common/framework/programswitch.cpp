@@ -1,4 +1,4 @@
-#include "common/v6common/programswitch.h"
+#include "common/v6common/framework/programswitch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 
 #include "common/krprocs/errormap.h"
 #include "common/krprocs/traps.h"
-#include "common/v6common/formlist.h"
-#include "common/v6common/formregister.h"
+#include "common/v6common/framework/formlist.h"
+#include "common/v6common/framework/formregister.h"
 #include "data/folders.h"
 #include "session/store.h"
 #include "ui/vars.h"

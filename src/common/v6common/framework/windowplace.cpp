@@ -1,4 +1,4 @@
-#include "common/v6common/windowplace.h"
+#include "common/v6common/framework/windowplace.h"
 
 #include <QApplication>
 #include <QScreen>

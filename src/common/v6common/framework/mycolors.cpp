@@ -1,4 +1,4 @@
-#include "common/v6common/mycolors.h"
+#include "common/v6common/framework/mycolors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "common/v6common/addfrommaster.h"
+#include "common/v6common/master/addfrommaster.h"
 
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
 
-#include "common/v6common/copyvalues.h"
-#include "common/v6common/gardencounterparts.h"
+#include "common/v6common/master/copyvalues.h"
+#include "common/v6common/master/gardencounterparts.h"
 #include "data/headerlocks.h"
 #include "data/place.h"
 #include "data/tableuse.h"

@@ -1,4 +1,4 @@
-#include "common/v6common/rescale.h"
+#include "common/v6common/framework/rescale.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/v6common/fontrules.h"
-#include "common/v6common/formposn.h"
-#include "common/v6common/mycolors.h"
+#include "common/v6common/framework/fontrules.h"
+#include "common/v6common/framework/formposn.h"
+#include "common/v6common/framework/mycolors.h"
 #include "data/folders.h"
 #include "session/store.h"
 #include "ui/controlkind.h"

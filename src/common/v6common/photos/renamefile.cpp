@@ -1,4 +1,4 @@
-#include "common/v6common/renamefile.h"
+#include "common/v6common/photos/renamefile.h"
 
 #include <QStringList>
 #include <cerrno>

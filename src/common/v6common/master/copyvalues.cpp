@@ -1,4 +1,4 @@
-#include "common/v6common/copyvalues.h"
+#include "common/v6common/master/copyvalues.h"
 
 #include <utility>
 

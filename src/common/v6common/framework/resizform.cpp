@@ -1,9 +1,9 @@
-#include "common/v6common/resizform.h"
+#include "common/v6common/framework/resizform.h"
 
 #include <QPalette>
 
-#include "common/v6common/formposn.h"
-#include "common/v6common/mycolors.h"
+#include "common/v6common/framework/formposn.h"
+#include "common/v6common/framework/mycolors.h"
 #include "data/folders.h"
 #include "session/store.h"
 #include "ui/form.h"

@@ -1,4 +1,4 @@
-#include "common/v6common/photofolders.h"
+#include "common/v6common/photos/photofolders.h"
 
 #include <QDateTime>
 

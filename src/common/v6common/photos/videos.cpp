@@ -1,11 +1,11 @@
-#include "common/v6common/videos.h"
+#include "common/v6common/photos/videos.h"
 
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
 #include <optional>
 
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/folders.h"
 #include "data/tableuse.h"
 #include "port/separator.h"

@@ -1,4 +1,4 @@
-#include "common/v6common/formlisttable.h"
+#include "common/v6common/framework/formlisttable.h"
 
 #include "data/folders.h"
 #include "data/layouts/layouts.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common/v6common/windowplace.h"
+#include "common/v6common/framework/windowplace.h"
 
 namespace xbase { class DataSession; }
 

@@ -1,4 +1,4 @@
-#include "common/v6common/master.h"
+#include "common/v6common/master/master.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "common/v6common/drives.h"
-#include "common/v6common/v6openfiles.h"
+#include "common/v6common/photos/drives.h"
+#include "common/v6common/database/v6openfiles.h"
 #include "data/folders.h"
 #include "data/layouts/layouts.h"
 #include "data/tableuse.h"
