@@ -16,9 +16,6 @@
 
 namespace xbase {
 
-// Error number for an alias that is already open.
-constexpr int kAliasInUse = 24;
-
 struct UseOptions {
   bool exclusive = false;
   bool readOnly = false;
