@@ -1,24 +1,34 @@
 #include "screens/divisionsreport.h"
 
 #include <QDate>
+#include <chrono>
 #include <optional>
-#include <string>
 
+#include "data/divisionlist/reportpage.h"
 #include "data/divisionlist/reportrows.h"
+#include "data/folders.h"
 #include "data/genuslist/genuslist.h"
 #include "data/sentinels.h"
 #include "screens/kr019r01.h"
-#include "screens/kr619session.h"
 #include "session/store.h"
 #include "ui/dispatcher.h"
+#include "ui/pdfreportwriter.h"
 #include "ui/prompter.h"
 #include "ui/reportwriter.h"
 #include "ui/tell.h"
 #include "ui/vars.h"
-#include "xbase/datasession.h"
-#include "xbase/strings.h"
 
 namespace kr619 {
+
+namespace {
+
+std::chrono::year_month_day today() {
+  QDate d = QDate::currentDate();
+  return std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month{static_cast<unsigned>(d.month())},
+                                     std::chrono::day{static_cast<unsigned>(d.day())}};
+}
+
+}  // namespace
 
 DivisionsPrint printDivisions(ui::Context& ctx, const std::vector<data::DivRow>& rows, int printx,
                               ui::ReportWriter& writer) {
@@ -38,66 +48,21 @@ DivisionsPrint printDivisions(ui::Context& ctx, const std::vector<data::DivRow>&
     result.status = DivisionsPrint::NoRows;
     return result;
   }
-  KR019R01 report(ui::vars::text(ctx.vars, "genus"), sessionDate(ctx.vars, QDate::currentDate()));
-  xbase::WorkArea& wf = ctx.data.area("workfile");
+  KR019R01 report(data::reportHeading(ctx.vars, today()));
   if (printx == kPrint) {
     UI_STEP("REPORT FORM kr019r01 TO PRINTER NOCONSOLE");
-    writer.print(report, wf);
+    writer.print(report, *b.workfile);
   } else {
     UI_STEP("REPORT FORM kr019r01 PREVIEW");
-    writer.preview(report, wf);
+    writer.preview(report, *b.workfile);
   }
   result.status = DivisionsPrint::Printed;
   return result;
 }
 
-namespace {
-
-// Printing and previewing both go into one PDF file.
-class PdfWriter : public ui::ReportWriter {
- public:
-  PdfWriter(QString path, std::vector<std::filesystem::path> guarded)
-      : path_(std::move(path)), guarded_(std::move(guarded)) {}
-  void preview(const ui::Report& report, xbase::WorkArea& table) override { print(report, table); }
-  void print(const ui::Report& report, xbase::WorkArea& table) override {
-    ui::writeReportPdf(report, table, path_, guarded_);
-  }
-
- private:
-  QString path_;
-  std::vector<std::filesystem::path> guarded_;
-};
-
-// The tables the report needs, opened for the time being when they are
-// not open already; deleted rows hidden meanwhile.
-class Tables {
- public:
-  explicit Tables(ui::Context& ctx) : data_(ctx.data), hidden_(ctx.data.deletedHidden()) {
-    data_.setDeletedHidden(true);
-    for (const char* name : {"genstru", "gendata", "specdata"}) {
-      if (data_.used(name)) continue;
-      data_.use(dataFolder(ctx.vars), name);
-      opened_.push_back(name);
-    }
-  }
-  ~Tables() {
-    for (const auto& name : opened_) data_.close(name);
-    data_.setDeletedHidden(hidden_);
-  }
-  Tables(const Tables&) = delete;
-  Tables& operator=(const Tables&) = delete;
-
- private:
-  xbase::DataSession& data_;
-  bool hidden_;
-  std::vector<std::string> opened_;
-};
-
-}  // namespace
-
 DivisionsPdf writeDivisionsPdf(ui::Context& ctx, const QString& genus, const QString& pdfPath) {
   DivisionsPdf result;
-  Tables tables(ctx);
+  data::ReportTables tables(ctx.data, data::dataFolder(ctx.vars));
   std::optional<data::GenusRow> found = data::findGenus(ctx.data, genus.trimmed().toStdString());
   if (!found) return result;
   result.genus = QString::fromStdString(found->display);
@@ -106,7 +71,7 @@ DivisionsPdf writeDivisionsPdf(ui::Context& ctx, const QString& genus, const QSt
 
   std::vector<data::DivRow> rows = data::filldivs(ctx.data, found->code, data::initno(ctx.vars));
   data::storeDivs(ctx.vars, rows);
-  PdfWriter writer(pdfPath, ui::guardedFolders(ctx.vars));
+  ui::PdfReportWriter writer(pdfPath, ui::guardedFolders(ctx.vars));
   DivisionsPrint printed = printDivisions(ctx, rows, kPrint, writer);
   result.rows = printed.rows;
   result.missing = printed.missing;

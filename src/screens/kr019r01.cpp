@@ -9,9 +9,6 @@
 #include <QTextOption>
 #include <algorithm>
 
-#include "session/store.h"
-#include "ui/vars.h"
-#include "xbase/workarea.h"
 
 namespace kr619 {
 
@@ -86,18 +83,10 @@ QStringList paragraphs(const QString& notes) {
 
 }  // namespace
 
-KR019R01::KR019R01(const QString& genus, QString date) : genus_(genus), date_(std::move(date)) {
-  // The stored name's padding is not printed.
-  while (!genus_.isEmpty() && genus_.back() == ' ') genus_.chop(1);
-}
+KR019R01::KR019R01(const data::ReportHeading& heading)
+    : genus_(QString::fromStdString(heading.genus)), date_(QString::fromStdString(heading.date)) {}
 
-int levelOfDisplay(const QString& display) {
-  int blanks = 0;
-  while (blanks < display.size() && display[blanks] == ' ') ++blanks;
-  return blanks >= 10 ? 3 : blanks >= 5 ? 2 : 1;
-}
-
-std::vector<KR019R01::Page> KR019R01::layout(QPaintDevice& device, xbase::WorkArea& workfile) const {
+std::vector<KR019R01::Page> KR019R01::layout(QPaintDevice& device, const std::vector<data::ReportLine>& lines) const {
   Measures m(device);
   std::vector<Page> pages(1);
   double y = m.bodyTop;
@@ -111,12 +100,10 @@ std::vector<KR019R01::Page> KR019R01::layout(QPaintDevice& device, xbase::WorkAr
     y += height;
   };
   bool first = true;
-  for (workfile.goTop(); !workfile.eof(); workfile.skip()) {
-    QString display = QString::fromStdString(workfile.get("divisionde").str());
-    QString notes = QString::fromStdString(workfile.get("strutext").str());
-    int level = levelOfDisplay(display);
-    QString text = display.trimmed();
-    double x = m.indent(level);
+  for (const data::ReportLine& line : lines) {
+    QString notes = QString::fromStdString(line.notes);
+    QString text = QString::fromStdString(line.text());
+    double x = m.indent(line.level);
     double noteX = x + 5 * m.mm;
     QStringList nodeLines = wrap(text, nodeFont(), device, m.width - x);
     QStringList noteLines;
@@ -134,7 +121,7 @@ std::vector<KR019R01::Page> KR019R01::layout(QPaintDevice& device, xbase::WorkAr
 }
 
 int KR019R01::render(QPainter& painter, QPagedPaintDevice& device, xbase::WorkArea& workfile) const {
-  std::vector<Page> pages = layout(device, workfile);
+  std::vector<Page> pages = layout(device, data::reportLines(workfile));
   Measures m(device);
   const int count = static_cast<int>(pages.size());
   QFont title = titleFont(), genus = genusFont(), node = nodeFont(), note = noteFont(), foot = footFont();
@@ -162,18 +149,6 @@ int KR019R01::render(QPainter& painter, QPagedPaintDevice& device, xbase::WorkAr
     painter.drawText(QPointF(m.width - footM.horizontalAdvance(number), footY), number);
   }
   return count;
-}
-
-QString sessionDate(const session::Store& vars, const QDate& day) {
-  QString f = ui::vars::text(vars, "datefmt").trimmed().toUpper();
-  const char* pattern = "dd/MM/yyyy";  // BRITISH, FRENCH, DMY
-  if (f == "AMERICAN" || f == "MDY") pattern = "MM/dd/yyyy";
-  else if (f == "USA") pattern = "MM-dd-yyyy";
-  else if (f == "ANSI") pattern = "yyyy.MM.dd";
-  else if (f == "JAPAN" || f == "TAIWAN" || f == "YMD") pattern = "yyyy/MM/dd";
-  else if (f == "GERMAN") pattern = "dd.MM.yyyy";
-  else if (f == "ITALIAN") pattern = "dd-MM-yyyy";
-  return day.toString(pattern);
 }
 
 }  // namespace kr619

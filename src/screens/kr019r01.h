@@ -1,6 +1,7 @@
 // Report kr019r01: the classification hierarchy of a genus with each node's
-// notes, fed from the working table `workfile` (`divisionde`, the node's
-// display text with its indentation; `strutext`, its notes).
+// notes, laid out on pages. What it prints (the heading's genus and date,
+// a line per row of the working table `workfile`) comes from
+// data/divisionlist/reportpage.h; this file only places it.
 //
 // Each page carries a heading with the genus and the date and a footer
 // with the page number. A node's text is indented by its level and set in
@@ -10,24 +11,20 @@
 // left alone at the foot of a page when its notes begin on the next.
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "data/divisionlist/reportpage.h"
 #include "ui/reportwriter.h"
 
 class QPaintDevice;
-
-namespace session { class Store; }
 
 namespace kr619 {
 
 class KR019R01 : public ui::Report {
  public:
-  // `genus` is the genus's display text; `date` the date as the heading
-  // shows it.
-  KR019R01(const QString& genus, QString date);
+  explicit KR019R01(const data::ReportHeading& heading);
 
   static constexpr const char* kName = "kr019r01";
   static constexpr const char* kTitle = "Plant Divisions, Categories and Groups";
@@ -45,7 +42,7 @@ class KR019R01 : public ui::Report {
   };
   using Page = std::vector<Placed>;
   // The body of every page, as render paints it.
-  std::vector<Page> layout(QPaintDevice& device, xbase::WorkArea& workfile) const;
+  std::vector<Page> layout(QPaintDevice& device, const std::vector<data::ReportLine>& lines) const;
 
   // The heading's second line.
   QString genusLine() const { return "Genus:- " + genus_; }
@@ -54,14 +51,5 @@ class KR019R01 : public ui::Report {
   QString genus_;
   QString date_;
 };
-
-// A date as the session writes dates: the format named by `datefmt`
-// (BRITISH, AMERICAN, GERMAN ...; British when unknown), with four-digit
-// years.
-QString sessionDate(const session::Store& vars, const QDate& day);
-
-// The level of a display text by its indentation: 10 blanks or more is
-// level 3, 5 or more level 2.
-int levelOfDisplay(const QString& display);
 
 }  // namespace kr619

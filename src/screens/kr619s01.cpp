@@ -9,7 +9,7 @@
 #include "data/sentinels.h"
 #include "data/tutorial/prime.h"
 #include "screens/genusbrowser.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "session/store.h"
 #include "ui/accessible.h"
 #include "ui/controls.h"

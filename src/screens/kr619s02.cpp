@@ -9,7 +9,7 @@
 #include "data/divisionlist/opennode.h"
 #include "data/sentinels.h"
 #include "screens/divisionsreport.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "session/store.h"
 #include "ui/accessible.h"
 #include "ui/controls.h"

@@ -24,10 +24,12 @@
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
 #include "session/store.h"
+#include "start/exitsignals.h"
 #include "start/hostsession.h"
 #include "start/opener.h"
 #include "start/options.h"
 #include "start/scriptdriver.h"
+#include "start/workfolders.h"
 #include "ui/contrast.h"
 #include "ui/dispatcher.h"
 #include "ui/qtprompter.h"
@@ -92,6 +94,11 @@ int main(int argc, char** argv) {
     session::Store vars;
     start::applyHostVars(vars, opts.vars, folders);
 
+    // Work folders that killed runs left behind.
+    std::error_code tempError;
+    fs::path temp = fs::temp_directory_path(tempError);
+    if (!tempError) start::removeStaleWorkFolders(temp);
+
     std::optional<xbase::DataSession> session;
     xbase::DataSession& data = session.emplace();
     std::unique_ptr<ui::Prompter> prompterOwner;
@@ -150,6 +157,13 @@ int main(int argc, char** argv) {
     krprocs::QtAppControl appControl([&vars] { kr000::KR000S00::showModal(vars); },
                                      [&session] { endDataSession(session); });
     krprocs::setAppControl(&appControl);
+    // Asked to end (a logout, a shutdown, kill, a closed terminal, Ctrl+C):
+    // the screens close without questions, innermost first, then the
+    // tables and the work folder go, as on the error trap's way out.
+    start::ExitSignals exitSignals([&appControl](int status) {
+      appControl.closeAllWindows();
+      appControl.quit(status);
+    });
 
     if (opts.startupProbe == "empty") {
       QDialog empty;

@@ -1,4 +1,6 @@
-// Codepage marks and text conversion. FORMAT.md, "Codepage marks".
+// Codepage marks, text conversion to and from UTF-8, and the case tables of
+// stored bytes (upper- and lower-casing), all built on the byte maps that
+// codepage_tables.cpp holds. FORMAT.md, "Codepage marks".
 #include "xbase/codepage.h"
 
 #include <array>

@@ -1,5 +1,6 @@
-// Conversion between a table's codepage and the program's text (UTF-8). This
-// is the one place where stored bytes become text and back.
+// Conversion between a table's codepage and the program's text (UTF-8), and
+// the letter case of stored bytes. This is the one place where stored bytes
+// become text and back (codepage.cpp; the byte maps in codepage_tables.cpp).
 // FORMAT.md, "Codepage marks".
 #pragma once
 

@@ -85,7 +85,7 @@ const fs::path& DataSession::tempFolder() {
     // database, and nobody else may plant files in it.
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
-    if (!ec) temp_ = port::makePrivateFolder(base, "kr619-" + std::to_string(port::processId()) + "-", ec);
+    if (!ec) temp_ = port::makePrivateFolder(base, kWorkFolderPrefix + std::to_string(port::processId()) + "-", ec);
     if (ec)
       throw Error(codeFromErrno(ec, true),
                   "cannot make a folder for temporary tables", base.string());

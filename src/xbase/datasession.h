@@ -16,9 +16,6 @@
 
 namespace xbase {
 
-// Error number for an alias that is already open.
-constexpr int kAliasInUse = 24;
-
 struct UseOptions {
   bool exclusive = false;
   bool readOnly = false;
@@ -64,8 +61,15 @@ class DataSession {
   void close(std::string_view alias);
   void closeAll();
 
-  // Where cursors are made.
+  // Where cursors are made: the session's work folder, kWorkFolderPrefix,
+  // the process id, a dash and six letters, in the system's temporary
+  // folder, made at the first use. The session owns it: its destructor
+  // removes it with everything in it. kr619's main() ends its session on
+  // the ways out that skip unwinding (the error trap's shutdown, SIGTERM,
+  // SIGHUP, SIGINT); the folder of a process killed outright is removed by
+  // the next start (start/workfolders.h).
   const std::filesystem::path& tempFolder();
+  static constexpr const char* kWorkFolderPrefix = "kr619-";
 
  private:
   WorkArea& add(std::string alias, std::unique_ptr<Table> table, std::unique_ptr<StructuralIndex> index,

@@ -22,12 +22,14 @@ enum ErrorCode : int {
   kSyntaxError = 10,
   kFieldNotFound = 12,
   kAliasNotFound = 13,
+  kAliasInUse = 24,  // an alias that is already open
   kNotATable = 15,
   kIndexMismatch = 19,
   kNotOrdered = 26,
   kNumericOverflow = 39,
   kMemoInvalid = 41,
   kOutOfMemory = 43,
+  kTagNotFound = 1683,  // an index tag that does not exist
   kFunctionUnknown = 1999,  // a function the expression evaluator does not have
   kFileLocked = 108,     // file is in use by another (lock refused)
   kRecordLocked = 109,   // record is in use by another (lock refused)
@@ -39,10 +41,10 @@ enum ErrorCode : int {
   kErrorWriting = 1105,
   kAccessDenied = 1705,
   kCdxNotFound = 1707,
+  kValueTooLong = 1732,  // a text longer than its field
   kUniqueViolated = 1884,
   kStringTooLong = 1903,  // an expression's text or work past its bound
   kNotSupported = 1943,
-  // 1732, a text longer than its field, is kValueTooLong (fieldcodec.h).
 
   // Raised above the engine.
   kVariableNotFound = kFieldNotFound,  // 12 names fields and variables alike

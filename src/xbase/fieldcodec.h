@@ -15,9 +15,6 @@
 
 namespace xbase {
 
-// Error number for a text longer than its field.
-constexpr int kValueTooLong = 1732;
-
 // Decodes the `width` bytes of field `f`; `varLen` is the used length of a
 // varchar or varbinary value.
 Value decodeField(const FieldDef& f, std::string_view bytes, size_t varLen, const Codepage& cp);

@@ -17,9 +17,6 @@ namespace xbase {
 
 class DataSession;
 
-// Error number for an index tag that does not exist.
-constexpr int kTagNotFound = 1683;
-
 class WorkArea {
  public:
   WorkArea(DataSession& session, std::string alias, std::unique_ptr<Table> table,

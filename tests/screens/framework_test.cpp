@@ -23,7 +23,7 @@
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "start/hostsession.h"
 #include "start/opener.h"
 #include "support/fakescreens.h"

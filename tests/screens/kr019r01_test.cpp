@@ -4,10 +4,12 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStringList>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "data/divisionlist/divisionlist.h"
+#include "data/divisionlist/reportpage.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr019r01.h"
 #include "start/hostsession.h"
@@ -242,7 +244,7 @@ TEST(KR019R01, NoPrinterIsError125) {
 
 TEST(KR019R01, DatesFollowTheSessionFormat) {
   session::Store vars;
-  QDate d(2024, 3, 7);
+  std::chrono::year_month_day d{std::chrono::year{2024}, std::chrono::March, std::chrono::day{7}};
   struct Case {
     const char* fmt;
     const char* want;
@@ -251,6 +253,6 @@ TEST(KR019R01, DatesFollowTheSessionFormat) {
                {"USA", "03-07-2024"},     {"whatever", "07/03/2024"}};
   for (const Case& c : cases) {
     vars.set("datefmt", c.fmt);
-    EXPECT_EQ(kr619::sessionDate(vars, d), c.want) << c.fmt;
+    EXPECT_EQ(data::sessionDate(vars, d), c.want) << c.fmt;
   }
 }

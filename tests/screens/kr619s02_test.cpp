@@ -11,7 +11,7 @@
 #include "data/sentinels.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619s02.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"

@@ -10,7 +10,7 @@
 
 #include "data/classification/classification.h"
 #include "screens/kr619s03.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"

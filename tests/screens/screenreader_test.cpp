@@ -29,7 +29,7 @@
 #include "screens/divisionsreport.h"
 #include "screens/kr000s00.h"
 #include "screens/genusbrowser.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "support/fourscreens.h"
 #include "support/keys.h"
 #include "ui/contrast.h"

@@ -180,30 +180,11 @@ int cmdSeek(WorkArea& wa, DataSession& s, const std::vector<std::string>& args) 
   s.setDeletedHidden(true);
   wa.setOrder(args[2]);
   const TagInfo& info = wa.index()->tagInfo(wa.index()->findTag(args[2]));
-  const std::string& k = args[3];
   Value key;
-  switch (info.keyType) {
-    case 'C': key = Value::text(xbasetool::unescapeText(k)); break;
-    case 'D': {
-      int32_t j = julianFromDtos(k);
-      if (!j) throw Usage("'" + k + "' is not a date YYYYMMDD");
-      key = Value::date(j);
-      break;
-    }
-    case 'T': {
-      FieldDef f;
-      f.name = "KEY";
-      f.type = 'T';
-      try { key = parseValue(f, k); } catch (const std::invalid_argument& e) { throw Usage(e.what()); }
-      break;
-    }
-    case 'L': key = Value::logical(k == "T" || k == "t" || k == "Y" || k == "y"); break;
-    default: {
-      FieldDef f;
-      f.name = "KEY";
-      f.type = 'B';
-      try { key = parseValue(f, k); } catch (const std::invalid_argument& e) { throw Usage(e.what()); }
-    }
+  try {
+    key = xbasetool::parseKey(info.keyType, info.name, args[3]);
+  } catch (const std::invalid_argument& e) {
+    throw Usage(e.what());
   }
   wa.seek(key, exact);
   if (wa.eof()) {

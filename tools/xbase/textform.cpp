@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "xbase/fieldcodec.h"
+#include "xbase/strings.h"
 
 namespace xbasetool {
 
@@ -25,14 +26,14 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
-std::string unhex(const FieldDef& f, const std::string& s) {
-  if (s.size() % 2) throw std::invalid_argument("field " + f.name + ": hex value has an odd number of digits");
+std::string unhex(const std::string& what, const std::string& s) {
+  if (s.size() % 2) throw std::invalid_argument(what + ": hex value has an odd number of digits");
   std::string out;
   for (size_t i = 0; i < s.size(); i += 2) {
     int v = 0;
     auto r = std::from_chars(s.data() + i, s.data() + i + 2, v, 16);
     if (r.ec != std::errc() || r.ptr != s.data() + i + 2)
-      throw std::invalid_argument("field " + f.name + ": '" + s + "' is not hex");
+      throw std::invalid_argument(what + ": '" + s + "' is not hex");
     out.push_back(static_cast<char>(v));
   }
   return out;
@@ -115,18 +116,21 @@ std::string formatValue(const FieldDef& f, const Value& v, bool blank) {
   return {};
 }
 
-Value parseValue(const FieldDef& f, const std::string& text) {
+namespace {
+
+// `what` names the value in messages ("field NAME").
+Value parse(const FieldDef& f, const std::string& what, const std::string& text) {
   if (text == "\\N") return Value::null();
   switch (f.type) {
     case 'C':
     case 'V':
     case 'M':
-      if (binaryField(f)) return Value::binary(unhex(f, text));
+      if (binaryField(f)) return Value::binary(unhex(what, text));
       return Value::text(unescapeText(text));
     case 'Q':
     case 'G':
     case 'W':
-    case 'P': return Value::binary(unhex(f, text));
+    case 'P': return Value::binary(unhex(what, text));
     case 'N':
     case 'F':
     case 'I':
@@ -136,17 +140,17 @@ Value parseValue(const FieldDef& f, const std::string& text) {
       double d = 0;
       auto r = std::from_chars(text.data(), text.data() + text.size(), d);
       if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(d))
-        throw std::invalid_argument("field " + f.name + ": '" + text + "' is not a number");
+        throw std::invalid_argument(what + ": '" + text + "' is not a number");
       return Value::number(d);
     }
     case 'L':
       if (text == "T" || text == "t" || text == "Y" || text == "y") return Value::logical(true);
       if (text == "F" || text == "f" || text == "N" || text == "n" || text.empty()) return Value::logical(false);
-      throw std::invalid_argument("field " + f.name + ": '" + text + "' is not T or F");
+      throw std::invalid_argument(what + ": '" + text + "' is not T or F");
     case 'D': {
       if (text.empty()) return Value::date(0);
       int32_t j = text.size() == 8 ? xbase::julianFromDtos(text) : 0;
-      if (!j) throw std::invalid_argument("field " + f.name + ": '" + text + "' is not a date YYYYMMDD");
+      if (!j) throw std::invalid_argument(what + ": '" + text + "' is not a date YYYYMMDD");
       return Value::date(j);
     }
     case 'T': {
@@ -155,11 +159,25 @@ Value parseValue(const FieldDef& f, const std::string& text) {
       int h = 0, m = 0, s = 0;
       bool ok = j != 0 && (text.size() == 8 || (text.size() == 14 && std::sscanf(text.c_str() + 8, "%2d%2d%2d", &h, &m, &s) == 3 &&
                                                  h < 24 && m < 60 && s < 60));
-      if (!ok) throw std::invalid_argument("field " + f.name + ": '" + text + "' is not a datetime YYYYMMDDhhmmss");
+      if (!ok) throw std::invalid_argument(what + ": '" + text + "' is not a datetime YYYYMMDDhhmmss");
       return Value::dateTime(j, ((h * 60 + m) * 60 + s) * 1000);
     }
-    default: throw std::invalid_argument(std::string("field ") + f.name + ": type " + f.type + " cannot be set");
+    default: throw std::invalid_argument(what + ": type " + f.type + " cannot be set");
   }
+}
+
+
+}  // namespace
+
+Value parseValue(const FieldDef& f, const std::string& text) { return parse(f, "field " + f.name, text); }
+
+Value parseKey(char keyType, const std::string& tag, const std::string& text) {
+  FieldDef f;
+  f.name = tag;
+  // Character, date, datetime and logical keys read as fields of their type;
+  // every other key type is a number.
+  f.type = keyType == 'C' || keyType == 'D' || keyType == 'T' || keyType == 'L' ? keyType : 'N';
+  return parse(f, "the key of tag " + xbase::upper(tag), text);
 }
 
 }  // namespace xbasetool

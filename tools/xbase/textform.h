@@ -15,6 +15,9 @@ std::string formatValue(const xbase::FieldDef& f, const xbase::Value& v, bool bl
 // The inverse: text given on the command line for field `f`. Throws
 // std::invalid_argument with a message naming the field.
 xbase::Value parseValue(const xbase::FieldDef& f, const std::string& text);
+// The same rules for a key to seek in a tag of key type `keyType` (C, D,
+// T, L; any other is numeric); the message names the tag.
+xbase::Value parseKey(char keyType, const std::string& tag, const std::string& text);
 
 std::string escapeText(const std::string& s);
 std::string unescapeText(const std::string& s);

@@ -5,8 +5,8 @@
 
 #include "common/kr004p01/listrows.h"
 #include "common/kr004p01/numbers.h"
-#include "common/kr004p01/plantnames.h"
-#include "common/kr004p01/plantnamer.h"
+#include "common/kr004p01/getplname.h"
+#include "common/kr004p01/namebuilder.h"
 #include "common/kr004p01/plorderbuild.h"
 #include "session/store.h"
 #include "ui/prompter.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "common/kr004p01/plantnames.h"
+#include "common/kr004p01/getplname.h"
 #include "data/place.h"
 #include "session/fieldvars.h"
 #include "session/store.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/kr004p01/listrows.h"
-#include "common/kr004p01/plantnamer.h"
+#include "common/kr004p01/namebuilder.h"
 #include "common/kr004p01/plorderbuild.h"
 #include "data/classification/classification.h"
 #include "session/store.h"
@@ -120,8 +120,7 @@ void fillpltsCult(session::Store& vars, xbase::DataSession& data, double genuscd
     if (plants.deleted()) continue;
     namer.read(plants.record());
     const PlantRecord& p = namer.plant();
-    std::string_view code = p.text(P::Sspcode);
-    const bool trade = !code.empty() && code[0] == 'T' && !xbase::trim(p.text(P::Subspecies)).empty();
+    const bool trade = namer.tradeDesignated();
     if (xbase::trim(p.text(P::Cultivar)).empty() && !trade) continue;
     std::string text = trade ? std::string(p.text(P::Subspecies)) + " (Trade)  " : std::string(p.text(P::Cultivar));
     namer.displayName(kListName, name);

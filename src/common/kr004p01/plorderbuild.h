@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "common/kr004p01/plantnamer.h"
+#include "common/kr004p01/namebuilder.h"
 #include "common/kr004p01/plorder.h"
 #include "xbase/datasession.h"
 

@@ -200,6 +200,18 @@ void checkFits(WorkArea& wa, const Row& row) {
 
 }  // namespace
 
+int levelUnder(xbase::DataSession& s, double genuscd, double dadcd) {
+  WorkArea& stru = s.area("genstru");
+  KeepPlace keep(stru);
+  int level = 1;
+  // Bounded: a loop of parents in a damaged table ends the walk as too deep.
+  for (double dad = dadcd; dad != 0 && level <= kMaxLevel; ++level) {
+    if (!findNode(s, genuscd, dad)) break;  // a parent gone: the chain ends there
+    dad = num(stru, "dadcd");
+  }
+  return level;
+}
+
 AddResult appendNode(xbase::DataSession& s, const NewNode& node, bool hasSEQ, int lockWaitMs) {
   WorkArea& stru = s.area("genstru");
   WorkArea& sp = s.area("specdata");
@@ -209,6 +221,7 @@ AddResult appendNode(xbase::DataSession& s, const NewNode& node, bool hasSEQ, in
     r.refusal = refusalOf(why);
     return r;
   };
+  if (levelUnder(s, node.genuscd, node.dadcd) > kMaxLevel) return refuse(AddRefusal::TooDeep);
   if (!sp.table().lockHeader(lockWaitMs)) return refuse(AddRefusal::Busy);
   HeaderLock held(sp.table());
 
@@ -262,6 +275,10 @@ Refusal refusalOf(AddRefusal why) {
                               {"The listing orders under this Category have reached " +
                                    std::to_string(static_cast<int>(kMaxListingOrder)),
                                "", "No more Sub Divisions can be added at this place"});
+    case AddRefusal::TooDeep:
+      return Refusal::warning("Warning", {"Not programmed to this level", "",
+                                          "A genus has no more than " + std::to_string(kMaxLevel) +
+                                              " levels of Categories/Divisions"});
     case AddRefusal::Busy:
       return Refusal::warning("Warning",
                               {"Another user is adding to this Genus at the moment", "", "Please try again"});

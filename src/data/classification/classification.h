@@ -80,6 +80,7 @@ enum class AddRefusal {
   Entry,         // a check of the typed texts failed (the add dialog's checks)
   CodeTooHigh,   // the next node code is above kMaxNodeCode
   OrderTooHigh,  // the listing order is above kMaxListingOrder
+  TooDeep,       // the parent is at kMaxLevel already
   Busy,          // another program kept `specdata` locked
 };
 
@@ -96,11 +97,15 @@ struct AddResult {
   bool ok() const { return !refusal; }
 };
 
+// The level a new child of `dadcd` would be at (1 for a top-level node),
+// counted up through the live parents.
+int levelUnder(xbase::DataSession& s, double genuscd, double dadcd);
+
 // Appends a node and its companion row. The code is allocated and both rows
 // are appended while this program holds the header lock of `specdata`, so
 // two programs adding to a genus at the same moment get different codes.
 // With `hasSEQ` false neither `seq` nor `abrdesc` is written. A refusal
-// writes nothing. Texts too long for their fields raise xbase::Error 1732
+// writes nothing; so does a node that would be below level 3. Texts too long for their fields raise xbase::Error 1732
 // before anything is written. Afterwards `genstru` and `specdata` stand on
 // the new rows.
 AddResult appendNode(xbase::DataSession& s, const NewNode& node, bool hasSEQ, int lockWaitMs = 3000);

@@ -28,6 +28,7 @@ WorkfileBuild buildWorkfile(xbase::DataSession& s, double genuscd, const std::ve
   xbase::WorkArea& wf = recreateWorkingTable(
       s, "workfile", {{"divisionde", 'C', static_cast<int>(width)}, {"strutext", 'M'}}, sp.table().codepage().mark());
   WorkfileBuild b;
+  b.workfile = &wf;
   for (const DivRow& r : rows) {
     if (r.none()) continue;
     if (!findCompanion(s, genuscd, r.soncd)) {

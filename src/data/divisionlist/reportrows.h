@@ -11,7 +11,10 @@
 #include "data/divisionlist/divisionlist.h"
 #include "data/refusal.h"
 
-namespace xbase { class DataSession; }
+namespace xbase {
+class DataSession;
+class WorkArea;
+}  // namespace xbase
 
 namespace data {
 
@@ -21,6 +24,8 @@ std::optional<Refusal> checkPrintable(const std::vector<DivRow>& rows);
 struct WorkfileBuild {
   size_t written = 0;  // rows in workfile
   size_t missing = 0;  // listed nodes without a live companion row
+  // The working table, for the report writer to hand to the report.
+  xbase::WorkArea* workfile = nullptr;
 };
 
 // Re-creates `workfile` (alias "workfile") from `rows` in their order.

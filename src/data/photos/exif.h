@@ -1,5 +1,7 @@
-// The date a photo's file says it was taken: the Exif DateTime property
-// (tag 306 of the image's first directory), read and written with exiv2.
+// The Exif DateTime property of an image file (tag 306 of its first
+// directory) as raw text, read and written with exiv2: the one place that
+// opens image files for their properties. Turning the text into a date, and
+// finding the file from a stored path, is getPicDate's (v6common/photos/picdate.h).
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 
 #include "common/kr004p01/listgarden.h"
 #include "support/command.h"
+#include "common/kr004p01/getplname.h"
 #include "common/kr004p01/plantlists.h"
 #include "xbase/strings.h"
 
@@ -137,6 +138,22 @@ TEST_F(Lists, CultivarsAndTradeDesignations) {
   EXPECT_FALSE(vars.logical("hasdivs"));
   kr004p01::fillpltsCult(vars, data, 1);
   EXPECT_TRUE(vars.logical("hasdivs"));
+}
+
+// Without a subspecies type "T" a "T" plant holds no trade designation: the
+// cultivar list and the plant's display name agree on that.
+TEST_F(Lists, TheCultivarListAndTheDisplayNameAgreeOnTradeDesignations) {
+  xbase::WorkArea& types = data.area("ssptypes");
+  types.goTop();
+  types.deleteRecord();
+  plant({{"genuscd", n(2)}, {"genus", t("Rosa")}, {"sspcode", t("T")}, {"subspecies", t("AUSblush")}});
+  plant({{"genuscd", n(2)}, {"genus", t("Rosa")}, {"sspcode", t("T")}, {"subspecies", t("AUSpoly")},
+         {"cultivar", t("Heritage")}});
+  kr004p01::fillpltsCult(vars, data, 2);
+  EXPECT_EQ(texts(), S{pad("Heritage", 40) + " Rosa AUSpoly 'Heritage' "});
+  xbase::WorkArea& plants = data.area("plants");
+  plants.go(2);
+  EXPECT_EQ(kr004p01::getPlname(vars, data, false, false, true, true, true, true, true), "Rosa AUSpoly 'Heritage'");
 }
 
 TEST_F(Lists, CommonNamesShowTheGroupInParentheses) {

@@ -289,6 +289,30 @@ TEST_F(NewTables, CodesAndOrdersBeyondTheListAreRefusedWithoutWriting) {
   EXPECT_NE(data::refusalOf(r.reason).lines.front().find("99"), std::string::npos);
 }
 
+TEST_F(NewTables, NothingIsAddedBelowTheThirdLevel) {
+  data::AddResult top = add(7, 0, "Top");
+  data::AddResult second = add(7, top.code, "Second");
+  data::AddResult third = add(7, second.code, "Third");
+  ASSERT_TRUE(top.ok() && second.ok() && third.ok());
+  EXPECT_EQ(data::levelUnder(s, 7, 0), 1);
+  EXPECT_EQ(data::levelUnder(s, 7, third.code), 4);
+
+  uint32_t stru = rows("genstru"), speciesRows = rows("specdata");
+  data::AddResult r = add(7, third.code, "Fourth");
+  EXPECT_EQ(r.reason, data::AddRefusal::TooDeep);
+  ASSERT_TRUE(r.refusal);
+  EXPECT_EQ(r.refusal->lines.front(), "Not programmed to this level");
+  EXPECT_EQ(rows("genstru"), stru);
+  EXPECT_EQ(rows("specdata"), speciesRows);
+  // Beside the third level there is still room.
+  EXPECT_TRUE(add(7, second.code, "Third too").ok());
+
+  // A loop of parents in a damaged table never lets a node in.
+  s.area("genstru").go(top.genstruRecno);
+  s.area("genstru").replace({{"dadcd", Value::number(third.code)}});
+  EXPECT_EQ(add(7, top.code, "Looped").reason, data::AddRefusal::TooDeep);
+}
+
 TEST_F(NewTables, TextsThatDoNotFitWriteNothing) {
   data::NewNode n{4, 0, "Fine", std::string(31, 'a'), "", std::nullopt};
   try {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/classification/classification.h"
 #include "data/divisionlist/divisionlist.h"
+#include "data/divisionlist/reportpage.h"
 #include "data/divisionlist/opennode.h"
 #include "data/divisionlist/nudge.h"
 #include "data/divisionlist/reportrows.h"
 #include "session/store.h"
 #include "support/garden.h"
 #include "xbase/datasession.h"
+#include "xbase/error.h"
 #include "xbase/strings.h"
 
 using data::DivRow;
@@ -320,6 +324,47 @@ TEST(Workfile, HoldsDisplayTextsAndNotesAndSkipsMissingCompanions) {
   // The None row prints nothing.
   data::WorkfileBuild none = data::buildWorkfile(ss.s, kGenus, ss.fill(30), {});
   EXPECT_EQ(none.written + none.missing, 0u);
+}
+
+TEST(Report, LinesComeFromTheWorkfileAndTheTablesItOpenedAreClosedAgain) {
+  Garden g;
+  tree(g);
+  xbase::DataSession s;
+  s.use(g.dataDir(), "gendata");  // open already: left open
+  {
+    data::ReportTables tables(s, g.dataDir());
+    EXPECT_TRUE(s.deletedHidden());
+    std::vector<DivRow> rows = data::filldivs(s, kGenus, kInitNo);
+    data::WorkfileBuild b = data::buildWorkfile(s, kGenus, rows, {});
+    ASSERT_NE(b.workfile, nullptr);
+    std::vector<data::ReportLine> lines = data::reportLines(*b.workfile);
+    ASSERT_EQ(lines.size(), b.written);
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& l : lines) got.emplace_back(l.text(), l.level);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
+                       {"B", 1}, {"B1", 2}, {"B1a", 3}, {"B2", 2}, {"B2a", 3}, {"A", 1}, {"A1", 2}}));
+  }
+  EXPECT_FALSE(s.deletedHidden());
+  EXPECT_FALSE(s.used("genstru"));
+  EXPECT_FALSE(s.used("specdata"));
+  EXPECT_TRUE(s.used("gendata"));
+
+  // A table that cannot be opened leaves none of the others open.
+  s.close("gendata");
+  for (const char* ext : {".dbf", ".cdx", ".fpt"}) std::filesystem::remove(g.dataDir() / (std::string("specdata") + ext));
+  EXPECT_THROW(data::ReportTables(s, g.dataDir()), xbase::Error);
+  for (const char* t : {"genstru", "gendata", "specdata"}) EXPECT_FALSE(s.used(t)) << t;
+  EXPECT_FALSE(s.deletedHidden());
+}
+
+TEST(Report, TheHeadingIsTheGenusWithoutPaddingAndTheDateInTheSessionsFormat) {
+  session::Store vars;
+  vars.set("genus", "x Chitalpa   ");
+  vars.set("datefmt", "german");
+  data::ReportHeading h =
+      data::reportHeading(vars, std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::December, std::chrono::day{31}});
+  EXPECT_EQ(h.genus, "x Chitalpa");
+  EXPECT_EQ(h.date, "31.12.2025");
 }
 
 TEST(EditTarget, FindsLiveDeletedOrMissingCompanions) {

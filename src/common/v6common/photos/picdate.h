@@ -1,4 +1,6 @@
-// The date a photo was taken, as its file records it.
+// The date a photo was taken, as a date of the program: getPicDate finds the
+// file from a stored path and reads the date out of the DateTime text that
+// data/photos/exif.h fetches from the file (that header opens the files).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
-// A plant's display name and index name built from its record, in the
-// stored bytes of the plants table's codepage. One namer serves a whole
-// list: it resolves the fields once and keeps its look-ups' answers.
+// The rules of a plant's display name and index name, built from its
+// record in the stored bytes of the plants table's codepage: genus with its
+// hybrid mark, species, the subspecies with its type word, the cultivar in
+// single quotes or a trade designation, the collector, then the optional
+// marks (PBR, division, symbols, awards, colour, group) as the settings
+// and the switches allow. One namer serves a whole list: it resolves the
+// fields once and keeps its look-ups' answers. The routines by the names
+// callers use are in getplname.h.
 #pragma once
 
 #include <string>
@@ -43,13 +48,14 @@ class PlantNamer {
 
   void displayName(const NameParts& parts, std::string& out);
   void indexName(std::string& out);
+  // The plant holds a trade designation in its subspecies: its `sspcode`
+  // is "T", a subspecies type of that code exists, and the subspecies is
+  // not blank. The one test of it, for names and lists alike.
+  bool tradeDesignated();
   // LEFT(collector, 20), as the index name's sort key uses it.
   std::string_view abrcollect() const;
 
  private:
-  // The subspecies and cultivar parts of a trade-designated plant.
-  bool tradeDesignated();
-
   PlantRecord plant_;
   NameLookups lookups_;
   NameSettings settings_;

@@ -1,10 +1,11 @@
-// Preparing and ending the program's session: the steps the genus list
-// screen runs before it is shown and after it closes.
+// The start and the end of KR619: what the genus list screen runs before it
+// is shown (the tables and session variables the program works with, the
+// error trap) and after it closes, and the check of the data format's
+// version. The tables themselves are opened and closed by data/programtables.h.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <filesystem>
 
 #include "data/folders.h"
 #include "ui/context.h"
@@ -19,14 +20,10 @@ inline constexpr const char* kProgramVersion = "3";
 using data::dataFolder;
 using data::programFolder;
 
-// Finds a table opened "by its bare name": the data folder first, then the
-// program folder.
-std::filesystem::path bareNameFolder(const session::Store& vars, const std::string& table);
-
-// The session's preparation, in order: tables closed, data conventions,
-// progname and hasSEQ, the error trap, the session variables from grconfig
-// and plants, then genstru, gendata, specdata, artsourc and plants opened
-// from the data folder with the optional-field tests.
+// The preparation, in order: tables closed, data conventions, progname and
+// hasSEQ, the error trap, the session variables from grconfig and plants,
+// then genstru, gendata, specdata, artsourc and plants opened from the data
+// folder with the optional-field tests.
 void prepareSession(ui::Context& ctx, const ui::Trap& trap);
 
 // What closing the first screen releases and resets; every table closed.

@@ -1,18 +1,14 @@
-// Plant display names and index names for the suite's lists, reports and
-// headings, from the current record of the user's `plants` or of the master
-// database's `mplants`.
-//
-// The display name: genus with its hybrid mark, species, the subspecies with
-// its type word, the cultivar in single quotes or a trade designation, the
-// collector, then the optional marks (PBR, division, symbols, awards, colour,
-// group) as the user's settings (`pufullname`, `tradebit1`, `tradebit2`,
-// `showdiv`, `showpbr`, `showsymbol`, `showagm`) and the switches allow.
-// The index name is the upper-case key plant lists are sorted by.
+// The name routines callers use (`getPlname`, `getPlxname`, `getMPlname`,
+// `getMPlxname`): each takes the current record of the user's `plants` or of
+// the master database's `mplants` and the display settings of the session,
+// and has PlantNamer (namebuilder.h) build the name. The rules of both
+// names, the display name and the upper-case index name plant lists are
+// sorted by, are kept in namebuilder.cpp, not here.
 #pragma once
 
 #include <string>
 
-#include "common/kr004p01/plantnamer.h"
+#include "common/kr004p01/namebuilder.h"
 
 namespace session { class Store; }
 namespace xbase { class DataSession; }

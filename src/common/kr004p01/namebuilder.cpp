@@ -1,4 +1,4 @@
-#include "common/kr004p01/plantnamer.h"
+#include "common/kr004p01/namebuilder.h"
 
 #include "session/store.h"
 #include "xbase/codepage.h"
@@ -100,7 +100,7 @@ void PlantNamer::displayName(const NameParts& parts, std::string& out) {
           typeWord = " " + type.word;
           if (type.addADot) typeWord += '.';
         }
-        if (code[0] == 'T' && !blank(subspecies)) {
+        if (tradeDesignated()) {
           subspecies = {};
           if (full) {
             cultivar.assign(p.trimmedRight(P::Subspecies));

@@ -1,69 +1,36 @@
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 
 #include "common/krprocs/register.h"
-#include "port/system.h"
-#include "session/pubvars.h"
+#include "data/programtables.h"
 #include "session/store.h"
 #include "ui/vars.h"
-#include "xbase/datasession.h"
-#include "xbase/error.h"
-#include "xbase/file.h"
-#include "xbase/strings.h"
 
 namespace kr619 {
 
 namespace fs = std::filesystem;
 
-fs::path bareNameFolder(const session::Store& vars, const std::string& table) {
-  for (const fs::path& dir : {dataFolder(vars), programFolder(vars)})
-    if (!xbase::findFile(dir, table, ".dbf").empty()) return dir;
-  return dataFolder(vars);  // not found anywhere: the error names the data folder
-}
-
-namespace {
-
-bool hasFieldStarting(xbase::WorkArea& wa, const std::string& prefix) {
-  for (const auto& f : wa.fields())
-    if (f.name.compare(0, prefix.size(), prefix) == 0) return true;
-  return false;
-}
-
-}  // namespace
-
 void prepareSession(ui::Context& ctx, const ui::Trap& trap) {
   session::Store& vars = ctx.vars;
-  xbase::DataSession& data = ctx.data;
   UI_STEP("CLOSE TABLES ALL");
-  data.closeAll();
   // Dates follow the host's datefmt with four-digit years (the program
-  // shows no dates of its own); deleted rows are hidden; text comparison
-  // is by prefix.
-  data.setDeletedHidden(true);
-  data.setExact(false);
+  // shows no dates of its own).
+  data::beginTables(ctx.data);
   vars.set("progname", kProgram);
   vars.create("hasSEQ");
   ctx.dispatcher.install(trap, [&vars] { return ui::vars::text(vars, "progname"); });
   UI_STEP("USE grconfig, plants; setpubvars");
-  data.use(bareNameFolder(vars, "grconfig"), "grconfig");
-  data.use(bareNameFolder(vars, "plants"), "plants").setOrder("name");
-  session::setpubvars(vars, data);
-  vars.set("callcode", std::string(10, ' '));
-  data.close("grconfig");
-  data.close("plants");
+  data::readSettings(vars, ctx.data);
   fs::path dir = dataFolder(vars);
   UI_STEP("USE (fipath+'genstru')");
-  xbase::WorkArea& stru = data.use(dir, "genstru");
-  vars.set("hasSEQ", hasFieldStarting(stru, "SEQ"));
+  vars.set("hasSEQ", data::openTable(ctx.data, dir, "genstru", "SEQ"));
   UI_STEP("USE (fipath+'gendata')");
-  xbase::WorkArea& gen = data.use(dir, "gendata");
-  vars.set("hybgfield", hasFieldStarting(gen, "HYBRIDG"));
+  vars.set("hybgfield", data::openTable(ctx.data, dir, "gendata", "HYBRIDG"));
   UI_STEP("USE (fipath+'specdata')");
-  xbase::WorkArea& species = data.use(dir, "specdata");
-  vars.set("hybspfield", hasFieldStarting(species, "HYBRIDSP"));
+  vars.set("hybspfield", data::openTable(ctx.data, dir, "specdata", "HYBRIDSP"));
   UI_STEP("USE (fipath+'artsourc')");
-  data.use(dir, "artsourc");
+  data::openTable(ctx.data, dir, "artsourc");
   UI_STEP("USE (fipath+'plants')");
-  data.use(dir, "plants");
+  data::openTable(ctx.data, dir, "plants");
 }
 
 void endSession(ui::Context& ctx) {
@@ -73,13 +40,12 @@ void endSession(ui::Context& ctx) {
   vars.set("tutison", false);
   vars.set("getoutprog", false);
   vars.set("puMasterOpen", false);
-  session::relpubvars(vars, ctx.data);
-  ctx.data.closeAll();
+  data::endTables(vars, ctx.data);
 }
 
 double registeredVersion(ui::Context& ctx) {
   fs::path folder = programFolder(ctx.vars);
-  if (xbase::findFile(folder, "proglog", ".dbf").empty()) return 0;
+  if (!data::tableExists(folder, "proglog")) return 0;
   UI_STEP("getOKF('KR619')");
   return krprocs::getOKF(ctx.data, folder, kProgram);
 }

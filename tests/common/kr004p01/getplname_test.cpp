@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/kr004p01/plantnames.h"
+#include "common/kr004p01/getplname.h"
 #include "session/store.h"
 #include "support/garden.h"
 #include "xbase/datasession.h"

@@ -1,4 +1,4 @@
-#include "common/kr004p01/plantnames.h"
+#include "common/kr004p01/getplname.h"
 
 #include "session/fieldvars.h"
 #include "session/store.h"
