@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "common/v6common/help/getmesg.h"
+#include "common/krprocs/getmesg.h"
 #include "screens/kr000s01.h"
 #include "session/store.h"
 #include "ui/accessible.h"
@@ -105,7 +105,7 @@ void KR000S03::flagClick() {
 }
 
 void KR000S03::showLanguage() {
-  QString text = QString::fromStdString(v6common::getMESG(ctx().vars, ctx().data, altlang_));
+  QString text = QString::fromStdString(krprocs::getMESG(ctx().vars, ctx().data, altlang_));
   mesage_->setPlainText(text.replace("\r\n", "\n"));
   (altlang_ ? other_ : english_)->setChecked(true);
 }
