@@ -61,6 +61,7 @@ QString linkedHtml(const QString& text) {
       at = m.capturedStart() + word.size();
     }
     out += line.mid(at).toHtmlEscaped();
+    if (out.isEmpty()) out = "&nbsp;";  // an empty paragraph would take no room
     html += "<p style=\"margin:0; white-space:pre-wrap\">" + out + "</p>";
   }
   return html;

@@ -48,14 +48,17 @@ KR000S01::KR000S01(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR000S01"
 void KR000S01::build() {
   setWindowTitle(kCaption);
   auto* layout = new QVBoxLayout(this);
-  // The boxes are placed by the window's width (layBoxes), edge to edge.
+  // The boxes are placed by the window's width (layBoxes), over a space
+  // the layout keeps for them edge to edge; they stay controls of the
+  // window itself, for fonts and captions.
   layout->setContentsMargins(0, 6, 0, 6);
   boxes_ = new QWidget(this);
   boxes_->setObjectName("boxes");
   boxes_->setMinimumSize(560, 260);
+  boxes_->setFocusPolicy(Qt::NoFocus);
   boxes_->installEventFilter(this);
-  mesage_ = new LinkBox("Mesage", boxes_);
-  oMesage_ = new LinkBox("oMesage", boxes_);
+  mesage_ = new LinkBox("Mesage", this);
+  oMesage_ = new LinkBox("oMesage", this);
   oMesage_->setEditable(true);
   ui::describe(mesage_, "Help text");
   ui::describe(oMesage_, "Translation", "The text in the second language; type the translation and save it");
@@ -128,15 +131,15 @@ void KR000S01::onInit() {
 }
 
 bool KR000S01::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == boxes_ && event->type() == QEvent::Resize) layBoxes();
+  if (watched == boxes_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) layBoxes();
   return ui::Form::eventFilter(watched, event);
 }
 
 void KR000S01::layBoxes() {
   HelpBoxesGeometry g = helpBoxesGeometry(width(), showbothMsgs_);
-  int h = boxes_->height();
-  mesage_->setGeometry(g.firstX, 0, g.firstWidth, h);
-  oMesage_->setGeometry(g.secondX, 0, g.secondWidth, h);
+  int y = boxes_->y(), h = boxes_->height();
+  mesage_->setGeometry(g.firstX, y, g.firstWidth, h);
+  oMesage_->setGeometry(g.secondX, y, g.secondWidth, h);
   oMesage_->setVisible(g.secondShown);
 }
 

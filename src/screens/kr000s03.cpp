@@ -26,6 +26,8 @@ void KR000S03::build() {
   mesage_ = ui::named(new QPlainTextEdit(this), "mesage");
   mesage_->setReadOnly(true);
   mesage_->setTabChangesFocus(true);
+  mesage_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mesage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mesage_->setMinimumSize(480, 180);
   ui::describe(mesage_, "Warning");
   layout->addWidget(mesage_, 1);

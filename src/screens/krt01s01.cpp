@@ -147,6 +147,7 @@ bool KRT01S01::start() {
       formcd_->setReadOnly(true);
       for (QWidget* w : std::initializer_list<QWidget*>{add_, change_, clickdone_, ins_, del_}) w->hide();
     }
+    ui::nameFromLabels(this);
     quit_->setFocus();
   });
 }
