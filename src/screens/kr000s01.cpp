@@ -100,6 +100,7 @@ void KR000S01::onInit() {
   if (!opening_.tableEmpty && !opening_.languageFound)
     ctx().prompter.tell(Icon::Question, "Warning", {"Record not found in Language"});
   bool editing = author && opening_.oktochg;
+  editing_ = editing;
   showbothMsgs_ = ui::vars::flag(vars, "puShowBoth");
   QString first;
   if (opening_.found)
@@ -128,6 +129,12 @@ void KR000S01::onInit() {
   }
   layBoxes();
   mesage_->setFocus();
+}
+
+void KR000S01::flagClick() {
+  ui::Form::flagClick();
+  // The caption of either language keeps the author's call code.
+  if (editing_ && !windowTitle().endsWith("    " + oCallcode_)) setWindowTitle(windowTitle() + "    " + oCallcode_);
 }
 
 bool KR000S01::eventFilter(QObject* watched, QEvent* event) {

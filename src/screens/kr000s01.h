@@ -39,6 +39,8 @@ class KR000S01 : public ui::Form {
   void masterEditClick();
   void change2Click();
   void printClick();
+  // The flag also decides the language an author's save writes.
+  void flagClick() override;
 
   bool showbothMsgs() const { return showbothMsgs_; }
   bool oktochg() const { return opening_.oktochg; }
@@ -62,6 +64,7 @@ class KR000S01 : public ui::Form {
   ui::ReportWriter& writer();
 
   QString oCallcode_;
+  bool editing_ = false;
   bool showbothMsgs_ = false;
   v6common::HelpOpening opening_;
   QWidget* boxes_ = nullptr;

@@ -103,6 +103,7 @@ TEST(KR000S01, TheFlagDecidesWhichLanguageTheAuthorsSaveWrites) {
   ASSERT_FALSE(w->altlang());
   w->flagClick();  // to the second language: the box keeps what it loaded
   EXPECT_TRUE(w->altlang());
+  EXPECT_TRUE(w->windowTitle().endsWith("    KR019S0202"));
   EXPECT_EQ(w->mesage()->text(), "");
   w->mesage()->setPlainText("Neuer Text");
   w->masterEditClick();

@@ -96,6 +96,17 @@ TEST(HelpProcess, ThePrimedDemoTutorialLeadsThroughThreeScreens) {
   EXPECT_EQ(demo.steps(1), "1:T 2:F 3:F ");
 }
 
+TEST(HelpProcess, TheHelpOfTheGenusListPrintsToThePdfOfThePrintSetting) {
+  Demo demo;
+  fs::path pdf = demo.root.path() / "help.pdf";
+  Ran r = demo.run("key GENSindx F1\nclick cmdPRINT\nclick Command1\nclick QUIT\n",
+                   "--set KR619_PRINT_PDF=" + quote(pdf));
+  ASSERT_EQ(r.status, 0) << r.out;
+  Ran text = testsupport::runShell("pdftotext " + quote(pdf) + " -");
+  EXPECT_TRUE(has(text.out, "Help Content for screen:-KR019S01")) << text.out;
+  EXPECT_TRUE(has(text.out, "Genera with Divisions or sub Groups")) << text.out;
+}
+
 TEST(HelpProcess, TheWarningsAnswerIsPrintedAndTheCloseBoxKeepsThePreset) {
   Demo demo;
   struct Case {
