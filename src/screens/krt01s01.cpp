@@ -143,7 +143,9 @@ bool KRT01S01::start() {
       }
     }
     if (!author()) {
-      text_->setEnabled(false);
+      // Read-only rather than disabled: the step is what the user reads,
+      // and a disabled box would show it dim.
+      text_->setReadOnly(true);
       formcd_->setReadOnly(true);
       for (QWidget* w : std::initializer_list<QWidget*>{add_, change_, clickdone_, ins_, del_}) w->hide();
     }

@@ -61,7 +61,7 @@ TEST(KRT01S01, AUserFollowsTheStepsAndClosingMovesAnAutoDoneStepOn) {
   EXPECT_EQ(w->textBox()->toPlainText(), "Step 1");
   EXPECT_EQ(w->nextScreenBox()->text(), "KR619S02");
   EXPECT_EQ(w->doneList()->item(0)->text(), "None");
-  EXPECT_FALSE(w->textBox()->isEnabled());
+  EXPECT_TRUE(w->textBox()->isReadOnly());
   EXPECT_FALSE(w->addButton()->isVisibleTo(w.get()));
   EXPECT_FALSE(w->clickdoneBox()->isVisibleTo(w.get()));
   EXPECT_EQ(w->pos(), QPoint(30, 20));

@@ -285,7 +285,7 @@ TEST(ScreenReader, TheHelpWindowsAreNamedReadableAndInReadingOrder) {
       {"KR000S01", true, true,
        {"Mesage", "oMesage", "uglink", "masterEdit", "cmdPRINT", "cmdChange2", "cmdCancel", "FLAG", "Command1"}},
       {"KR000S03", false, false, {"continu", "FLAG", "abort", "mesage", "Elanguage", "Olanguage"}},
-      {"KRT01S01", false, false, {"quit", "tutname", "stepno", "formcd", "NXTformcd", "DUNindx", "DONETHIS",
+      {"KRT01S01", false, false, {"quit", "tutname", "stepno", "formcd", "NXTformcd", "tutortext", "DUNindx", "DONETHIS",
                                   "Elanguage", "Olanguage", "Prev", "Next"}},
       {"KRT01S01", true, false, {"quit", "tutname", "stepno", "formcd", "NXTformcd", "tutortext", "DUNindx",
                                  "DONETHIS", "clickdone", "Elanguage", "Olanguage", "Prev", "Next", "change", "INSaSTEP",
