@@ -49,6 +49,7 @@ const std::vector<HostVarDef>& hostVarDefs() {
       {"tutorde", K::Text, "", "title of the primed tutorial"},
       {"stepno", K::Number, "0", "current tutorial step", 0, 99999},
       {"getoutprog", K::Logical, "F", "navigation flag: leave the program"},
+      {"goon", K::Logical, "F", "the system warning's answer, as the caller presets it"},
       {"goscreen1", K::Logical, "F", "navigation flag: back to the first screen"},
       {"pudoshutcode", K::Logical, "F", "the host's shutdown saves the main window's place"},
       {"putraceformlogs", K::Logical, "F", "trace the open-forms register"},

@@ -18,6 +18,9 @@
 #include "desktop/appidentity.h"
 #include "port/system.h"
 #include "screens/kr000s00.h"
+#include "screens/kr000s01.h"
+#include "screens/kr000s03.h"
+#include "screens/krt01s01.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619s02.h"
@@ -131,6 +134,9 @@ int main(int argc, char** argv) {
     opener.add("KR619S02", kr619::makeKR619S02);
     opener.add("KR619S03", kr619::makeKR619S03);
     opener.add("KR619S04", kr619::makeKR619S04);
+    opener.add("KR000S01", kr000::makeKR000S01);
+    opener.add("KR000S03", kr000::makeKR000S03);
+    opener.addWindow("KRT01S01", kr000::makeKRT01S01);
 
     if (printing) {
       data.setDeletedHidden(true);
@@ -177,6 +183,18 @@ int main(int argc, char** argv) {
     if (scripted) {
       driver.setExit([&appControl](int status) { appControl.quit(status); });
       driver.start(*scripted);
+    }
+    // The system warning alone, for a caller outside the program: the
+    // answer is the last line of standard output.
+    if (!opts.warning.empty()) {
+      data.setDeletedHidden(true);
+      vars.set("callcode", opts.warning);
+      std::unique_ptr<ui::Form> warning(kr000::makeKR000S03(ctx, nullptr, {}));
+      if (!warning->start()) return 2;
+      warning->exec();
+      std::cout << "goon " << (vars.exists("goon") && vars.get("goon").isLogical() && vars.logical("goon") ? "T" : "F")
+                << std::endl;
+      return 0;
     }
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;

@@ -8,6 +8,11 @@
 namespace start {
 
 void Opener::openModal(const QString& name, ui::Form* parent, const QVariantList& args) {
+  if (auto w = windows_.find(name); w != windows_.end() && ctx_) {
+    std::unique_ptr<QDialog> window(w.value()(*ctx_, parent, args));
+    if (window) window->exec();
+    return;
+  }
   auto it = factories_.find(name);
   if (it == factories_.end() || !ctx_) {
     // A screen that this build does not have yet: say so rather than do

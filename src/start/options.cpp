@@ -59,6 +59,9 @@ std::string usage() {
        "  --startup-probe first|empty\n"
        "                       for measuring start-up: show the first screen (or an empty\n"
        "                       dialog) and end as soon as it is on screen\n"
+       "  --warning CODE       show the system warning of call CODE (10 characters at\n"
+       "                       most) and print its answer as 'goon T' or 'goon F';\n"
+       "                       the close box leaves goon as --set goon=T|F preset it\n"
        "  --script FILE        drive the screens from FILE instead of a person; message\n"
        "                       boxes are answered from it and written to standard output\n";
   for (const auto& f : flags()) o << "  " << f.option << ' ' << f.help << '\n';
@@ -102,6 +105,13 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
     if (a == "--program") { o.programFolder = value(i); continue; }
     if (a == "--make-demo") { o.makeDemo = value(i); continue; }
     if (a == "--script") { o.script = value(i); continue; }
+    if (a == "--warning") {
+      bool hasValue = i + 1 < args.size();
+      o.warning = std::string(xbase::trim(value(i)));
+      if (hasValue && (o.warning.empty() || o.warning.size() > 10))
+        problems.push_back("--warning needs a call code of 1 to 10 characters, not '" + o.warning + "'");
+      continue;
+    }
     if (a == "--print-divisions") {
       printGiven = true;
       bool hasValue = i + 1 < args.size();

@@ -37,6 +37,28 @@ const ScreenConventions* table(size_t& count) {
       // The click on Close asks about unsaved changes (the screen's own
       // question); right-click and wheel close without asking.
       row("KR619S04"),
+      // The help window: OK closes on a click only; no shade, Tutorial or
+      // help button.
+      [] {
+        ScreenConventions c = row("KR000S01");
+        c.closeName = "Command1";
+        c.closeCaption = "OK";
+        c.gestures = {false, false, false, false};
+        c.shade = false;
+        c.tutorial = false;
+        return c;
+      }(),
+      // The system warning window: its "No" is the close button, and the
+      // flag switches the language of the warning text, not the captions.
+      [] {
+        ScreenConventions c = row("KR000S03");
+        c.closeName = "abort";
+        c.closeCaption = "No";
+        c.gestures = {false, false, false, false};
+        c.shade = false;
+        c.tutorial = false;
+        return c;
+      }(),
   };
   count = std::size(rows);
   return rows;

@@ -80,7 +80,8 @@ class Form : public QDialog {
   void closeWheel();
 
   // The flag click: switch between the designed and second-language captions.
-  void flagClick();
+  // A screen whose flag switches something else says so here.
+  virtual void flagClick();
 
   // Help drops: `target` accepts the help button and opens the help text
   // of `callcode`.

@@ -7,6 +7,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrintPreviewWidget>
@@ -79,6 +80,26 @@ void QtReportWriter::preview(const Report& report, xbase::WorkArea& table) {
   if (failed) std::rethrow_exception(failed);
 }
 
+namespace {
+
+void printOn(QPrinter& printer, const Report& report, xbase::WorkArea& table);
+
+}  // namespace
+
+void QtReportWriter::printChoosing(const Report& report, xbase::WorkArea& table) {
+  QString pdf = printPdfPath(vars_);
+  if (!pdf.isEmpty()) {
+    writeReportPdf(report, table, pdf, guardedFolders(vars_));
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  setMargins(printer);
+  QPrintDialog dialog(&printer, parent_);
+  dialog.setWindowTitle("Print - " + report.subject());
+  if (dialog.exec() != QDialog::Accepted) return;
+  printOn(printer, report, table);
+}
+
 void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
   QString pdf = printPdfPath(vars_);
   if (!pdf.isEmpty()) {
@@ -88,8 +109,14 @@ void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) throwPrinterNotReady();
   QPrinter printer(info, QPrinter::HighResolution);
-  if (!printer.isValid() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
   setMargins(printer);
+  printOn(printer, report, table);
+}
+
+namespace {
+
+void printOn(QPrinter& printer, const Report& report, xbase::WorkArea& table) {
+  if (!printer.isValid() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
   printer.setDocName(report.name());
   QPainter painter;
   if (!painter.begin(&printer)) throwPrinterNotReady();
@@ -102,5 +129,7 @@ void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
 }
+
+}  // namespace
 
 }  // namespace ui

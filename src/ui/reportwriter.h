@@ -45,6 +45,10 @@ class ReportWriter {
   // and without screen output. A printer that is not ready raises
   // xbase::Error 125.
   virtual void print(const Report& report, xbase::WorkArea& table) = 0;
+  // The report to the printer the user chooses in the printer dialog,
+  // without screen output; nothing when the user cancels the dialog.
+  // Printing to the PDF file of the print setting asks nothing.
+  virtual void printChoosing(const Report& report, xbase::WorkArea& table) { print(report, table); }
 };
 
 // Raises the error of a printer that is not ready (xbase::Error 125).

@@ -13,6 +13,11 @@ void ScriptedReportWriter::print(const Report& report, xbase::WorkArea& table) {
   record(Job::Print, report, table);
 }
 
+void ScriptedReportWriter::printChoosing(const Report& report, xbase::WorkArea& table) {
+  if (!printerReady) throwPrinterNotReady();
+  record(Job::PrintChosen, report, table);
+}
+
 void ScriptedReportWriter::record(Job::Kind kind, const Report& report, xbase::WorkArea& table) {
   Job job{kind, report.name(), {}, {}, 0};
   for (const auto& f : table.fields()) job.fields.push_back(f.name);

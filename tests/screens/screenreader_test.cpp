@@ -28,6 +28,9 @@
 
 #include "screens/divisionsreport.h"
 #include "screens/kr000s00.h"
+#include "screens/kr000s01.h"
+#include "screens/kr000s03.h"
+#include "screens/krt01s01.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619startend.h"
 #include "support/fourscreens.h"
@@ -253,4 +256,61 @@ TEST(ScreenReader, TheShutdownWindowIsNamedToo) {
   testsupport::activate(&shutdown);
   EXPECT_EQ(problemsOf(&shutdown), "");
   picture(&shutdown, "KR000S00");
+}
+
+// The help windows: the help message in both of its modes, the system
+// warning and the tutorial window for a user and for an author.
+TEST(ScreenReader, TheHelpWindowsAreNamedReadableAndInReadingOrder) {
+  FourScreens four;
+  using xbase::Value;
+  four.g.add("language", {{"altlangno", Value::number(4)}, {"olangname", Value::text("Deutsch")},
+                          {"pendingmsg", Value::text("Folgt")}}, true);
+  four.g.add("messages", {{"callcode", Value::text("KR019S0101")}, {"altlangno", Value::number(4)},
+                          {"mesage", Value::text("See www.hortiva.example")}, {"omesage", Value::text("Siehe")}}, true);
+  four.g.add("tutorial", {{"tutorno", Value::number(1)}, {"stepno", Value::number(1)},
+                          {"formcd", Value::text("KR619S01")}, {"tutortext", Value::text("Open a genus")},
+                          {"altlangno", Value::number(4)}}, true);
+  four.g.add("tutorial", {{"tutorno", Value::number(1)}, {"stepno", Value::number(2)},
+                          {"formcd", Value::text("KR619S02")}, {"tutortext", Value::text("Add a division")},
+                          {"altlangno", Value::number(4)}}, true);
+  session::Store& vars = four.h.vars;
+  vars.set("callcode", std::string("KR019S0101"));
+  struct Window {
+    const char* name;
+    bool author, both;
+    QStringList order;
+  };
+  const Window windows[] = {
+      {"KR000S01", false, false, {"Mesage", "uglink", "cmdPRINT", "FLAG", "Command1"}},
+      {"KR000S01", true, true,
+       {"Mesage", "oMesage", "uglink", "masterEdit", "cmdPRINT", "cmdChange2", "cmdCancel", "FLAG", "Command1"}},
+      {"KR000S03", false, false, {"continu", "FLAG", "abort", "mesage", "Elanguage", "Olanguage"}},
+      {"KRT01S01", false, false, {"quit", "tutname", "stepno", "formcd", "NXTformcd", "tutortext", "DUNindx", "DONETHIS",
+                                  "Elanguage", "Olanguage", "Prev", "Next"}},
+      {"KRT01S01", true, false, {"quit", "tutname", "stepno", "formcd", "NXTformcd", "tutortext", "DUNindx",
+                                 "DONETHIS", "clickdone", "Elanguage", "Olanguage", "Prev", "Next", "change", "INSaSTEP",
+                                 "DELaSTEP"}},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(std::string(w.name) + (w.author ? " author" : ""));
+    vars.set("hortivaguy", w.author);
+    vars.set("puShowBoth", w.both);
+    vars.set("tutorno", 1);
+    vars.set("stepno", 1);
+    std::unique_ptr<QWidget> window;
+    if (std::string(w.name) == "KRT01S01") {
+      auto* t = new kr000::KRT01S01(four.h.ctx, "KR619S01");
+      ASSERT_TRUE(t->start());
+      window.reset(t);
+    } else {
+      ui::Form* f = std::string(w.name) == "KR000S01" ? kr000::makeKR000S01(four.h.ctx, nullptr, {})
+                                                      : kr000::makeKR000S03(four.h.ctx, nullptr, {});
+      ASSERT_TRUE(f->start());
+      window.reset(f);
+    }
+    testsupport::activate(window.get());
+    EXPECT_EQ(problemsOf(window.get()), "");
+    EXPECT_EQ(tabOrder(window.get()), w.order.join(' ').toStdString());
+    picture(window.get(), QString(w.name) + (w.author ? "-author" : ""));
+  }
 }

@@ -232,6 +232,34 @@ void fillCaptions(xbase::DataSession& s) {
   }
 }
 
+// The second-language captions of the help window (the system warning's
+// flag switches its text, not its captions).
+void fillHelpCaptions(xbase::DataSession& s) {
+  struct Caption {
+    const char* form;
+    const char* dad;      // parent path
+    const char* control;  // the screen's own name for its title
+    const char* main;
+    const char* second;
+  };
+  const Caption captions[] = {
+      {"KR000S01", "", "KR000S01", "Help Message  -  KR000S01", "Hilfetext  -  KR000S01"},
+      {"KR000S01", "KR000S01", "masterEdit", "Save Changes", "Änderungen speichern"},
+      {"KR000S01", "KR000S01", "cmdPRINT", "Print", "Drucken"},
+      {"KR000S01", "KR000S01", "cmdChange2", "Save Changes", "Übersetzung speichern"},
+      {"KR000S01", "KR000S01", "cmdCancel", "Cancel", "Abbrechen"},
+      {"KR000S01", "KR000S01", "Command1", "OK", "OK"},
+  };
+  xbase::WorkArea& cap = s.area("captions");
+  for (const Caption& c : captions)
+    cap.append({{"formcd", txt(c.form)},
+                {"dadname", txt(c.dad)},
+                {"labelname", txt(c.control)},
+                {"ecaption", txt(c.main)},
+                {"ocaption", txt(c.second)},
+                {"altlangno", num(kDemoLanguageNo)}});
+}
+
 }  // namespace
 
 void fillProgramFolder(xbase::DataSession& s) {
@@ -240,6 +268,7 @@ void fillProgramFolder(xbase::DataSession& s) {
   fillMessages(s);
   fillTutorial(s);
   fillCaptions(s);
+  fillHelpCaptions(s);
   fillFlags(s);
   s.area("userpref").append({{"usercd", num(1)}, {"UserGuid", txt("R")}});
   s.area("syspaths").append({{"UGlocpath", txt(".\\")}});

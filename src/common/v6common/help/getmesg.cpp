@@ -1,0 +1,62 @@
+#include "common/v6common/help/getmesg.h"
+
+#include "data/folders.h"
+#include "data/tableuse.h"
+#include "session/store.h"
+#include "xbase/datasession.h"
+
+namespace v6common {
+
+namespace {
+
+const std::string kBase = "Hortiva Vantor";
+const std::string kPro = "Hortiva Vantor Pro";
+
+std::string editionOf(const session::Store& vars) {
+  if (!vars.exists("vantorcode") || vars.isArray("vantorcode") || !vars.get("vantorcode").isText()) return "I";
+  return vars.text("vantorcode");
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to, bool skipPro) {
+  size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    if (skipPro && text.compare(at, kPro.size(), kPro) == 0) {
+      at += kPro.size();
+      continue;
+    }
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
+}  // namespace
+
+std::string productName(const std::string& vantorcode) {
+  if (vantorcode == "P") return kPro;
+  if (vantorcode == "B") return "Tessaly";
+  return kBase;
+}
+
+std::string rewriteProductName(std::string text, const std::string& vantorcode) {
+  if (vantorcode == "B") replaceAll(text, kBase, "Tessaly", false);
+  else if (vantorcode == "P") replaceAll(text, kBase, kPro, true);
+  return text;
+}
+
+std::string outOfDateMessage(const std::string& product) {
+  return "Your HELP file is out of date\r\n\r\nPlease visit the " + product +
+         " Product Support page\r\nand download the latest version";
+}
+
+std::string getMESG(session::Store& vars, xbase::DataSession& data, bool langcd) {
+  std::string edition = editionOf(vars);
+  std::string code = vars.exists("callcode") && vars.get("callcode").isText() ? vars.text("callcode") : "";
+  code.resize(10, ' ');
+  data::TableUse msg(data, data::programFolder(vars), "messages", data::WhenMissing::Create, "callcode");
+  if (msg.seekKey(code)) return rewriteProductName(msg->get(langcd ? "omesage" : "mesage").str(), edition);
+  std::string name = productName(edition);
+  vars.set("vantorname", name);
+  return outOfDateMessage(name);
+}
+
+}  // namespace v6common

@@ -1,0 +1,147 @@
+#include "screens/kr000s03.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "common/krprocs/getmesg.h"
+#include "screens/kr000s01.h"
+#include "session/store.h"
+#include "ui/accessible.h"
+#include "ui/dispatcher.h"
+#include "ui/formhooks.h"
+#include "ui/named.h"
+#include "ui/prompter.h"
+#include "ui/vars.h"
+
+namespace kr000 {
+
+using ui::Icon;
+
+KR000S03::KR000S03(ui::Context& ctx, QWidget* parent) : ui::Form(ctx, "KR000S03", parent) { build(); }
+
+void KR000S03::build() {
+  setWindowTitle(kCaption);
+  auto* layout = new QVBoxLayout(this);
+  mesage_ = ui::named(new QPlainTextEdit(this), "mesage");
+  mesage_->setReadOnly(true);
+  mesage_->setTabChangesFocus(true);
+  mesage_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mesage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mesage_->setMinimumSize(480, 180);
+  ui::describe(mesage_, "Warning");
+  layout->addWidget(mesage_, 1);
+
+  languages_ = ui::named(new QGroupBox(this), "Languages");
+  languages_->setFlat(true);
+  auto* langRow = new QHBoxLayout(languages_);
+  english_ = ui::named(new QRadioButton("English", languages_), "Elanguage");
+  other_ = ui::named(new QRadioButton("Other", languages_), "Olanguage");
+  langRow->addWidget(english_);
+  langRow->addWidget(other_);
+  langRow->addStretch();
+  layout->addWidget(languages_);
+
+  yes_ = ui::button("continu", "Yes", this);
+  masterEdit_ = ui::button("masterEdit", "Change", this);
+  masterEdit_->setAccessibleDescription("Saves the text in the language chosen and answers No");
+  addFootRow(layout, {yes_, masterEdit_});
+  // "No" is the close button; it answers No.
+  connectHandler(closeButton(), &QPushButton::clicked, "abort.Click", &KR000S03::noClick);
+  connectHandler(yes_, &QPushButton::clicked, "continu.Click", &KR000S03::yesClick);
+  connectHandler(masterEdit_, &QPushButton::clicked, "masterEdit.Click", &KR000S03::masterEditClick);
+  auto chosen = [this](bool second) {
+    if (second != altlang_) flagClick();
+  };
+  connectHandler(english_, &QRadioButton::clicked, "Elanguage.Click", [chosen] { chosen(false); });
+  connectHandler(other_, &QRadioButton::clicked, "Olanguage.Click", [chosen] { chosen(true); });
+}
+
+void KR000S03::onInit() {
+  session::Store& vars = ctx().vars;
+  std::string code = ui::vars::text(vars, "callcode").toStdString();
+  bool author = ui::vars::flag(vars, "hortivaguy");
+  bool second = ui::vars::flag(vars, "PA_altlang");
+  emesage_ = omesage_ = QString::fromStdString(v6common::newMessageText());
+  opening_ = v6common::openHelpMessage(vars, ctx().data, code, author);
+  if (opening_.tableEmpty) {
+    ctx().prompter.tell(Icon::Question, "ERROR", {"TUTORIAL file is empty. Cannot determine Language code"});
+  } else if (!opening_.languageFound) {
+    ctx().prompter.tell(Icon::Question, "Warning", {"Record not found in Language"});
+    other_->setText("ERROR");
+  } else if (!opening_.olangname.empty()) {
+    other_->setText(QString::fromStdString(opening_.olangname));
+  }
+  bool editing = author && opening_.oktochg;
+  QString shown;
+  if (opening_.found) {
+    emesage_ = QString::fromStdString(opening_.mesage);
+    omesage_ = QString::fromStdString(opening_.omesage);
+    shown = second ? omesage_ : emesage_;
+  } else if (opening_.created && !second) {
+    shown = emesage_;
+  }
+  masterEdit_->setVisible(editing && (opening_.found || opening_.created));
+  if (!editing)
+    shown = QString::fromStdString(
+        v6common::rewriteProductName(shown.toStdString(), ui::vars::text(vars, "vantorcode").toStdString()));
+  mesage_->setPlainText(shown.replace("\r\n", "\n"));
+  (second ? other_ : english_)->setChecked(true);
+  if (editing) {
+    mesage_->setReadOnly(false);
+    setWindowTitle(windowTitle() + "    " + QString::fromStdString(code));
+  }
+  // The flag, when it shows, starts on the main language and is switched
+  // at once for a session in the second one (by the framework's flag
+  // set-up, through flagClick).
+  bool flagShows = ui::vars::flag(vars, "puShowflag") && ui::vars::number(vars, "oflag") != 0 &&
+                   ui::vars::number(vars, "eflag") != 0;
+  altlang_ = flagShows ? false : second;
+  yes_->setFocus();
+}
+
+void KR000S03::flagClick() {
+  altlang_ = !altlang_;
+  if (flag()) ctx().hooks.showflag(*this, static_cast<int>(ui::vars::number(ctx().vars, altlang_ ? "oflag" : "eflag")));
+  showLanguage();
+}
+
+void KR000S03::showLanguage() {
+  QString text = QString::fromStdString(krprocs::getMESG(ctx().vars, ctx().data, altlang_));
+  mesage_->setPlainText(text.replace("\r\n", "\n"));
+  (altlang_ ? other_ : english_)->setChecked(true);
+}
+
+void KR000S03::yesClick() {
+  ctx().vars.set("goon", true);
+  close();
+}
+
+void KR000S03::noClick() {
+  ctx().vars.set("goon", false);
+  // The close button's own click closes the window.
+}
+
+void KR000S03::masterEditClick() {
+  UI_STEP("masterEdit: REPLACE messages");
+  v6common::Saved s = v6common::saveAuthorText(ctx().vars, ctx().data, ui::vars::text(ctx().vars, "callcode").toStdString(),
+                                               storedText(mesage_->toPlainText()), other_->isChecked(),
+                                               opening_.pendingmsg);
+  if (s == v6common::Saved::NotFound)
+    ctx().prompter.status("ERROR- Record not found. Press a key", ui::StatusMode::WaitForKey, 0);
+  ctx().vars.set("goon", false);
+  close();
+}
+
+void KR000S03::keyPressEvent(QKeyEvent* e) {
+  // Escape answers No, as the No button does.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    closeButton()->click();
+    return;
+  }
+  ui::Form::keyPressEvent(e);
+}
+
+ui::Form* makeKR000S03(ui::Context& ctx, QWidget* parent, const QVariantList&) { return new KR000S03(ctx, parent); }
+
+}  // namespace kr000
