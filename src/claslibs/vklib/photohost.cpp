@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "ui/prompter.h"
+
 namespace vklib {
 
 namespace {
@@ -23,6 +25,15 @@ class PopupMenu : public ShortMenu {
 ShortMenu& popupMenu() {
   static PopupMenu menu;
   return menu;
+}
+
+void PhotoHost::run(const QString&, const std::function<void()>& handler) {
+  // An error must not leave through the event loop.
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    prompter().tell(ui::Icon::Exclamation, "Warning", {QString::fromUtf8(e.what())});
+  }
 }
 
 QWidget* PhotoHost::container(double entry) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <QPoint>
 #include <QString>
 
@@ -103,6 +104,11 @@ class PhotoHost {
   // What a click on `wpicsx` does.
   virtual void wpicsxClick() {}
   virtual ShortMenu& shortMenu() { return popupMenu(); }
+
+  // Runs a container's handler `routine` ("img3.Click"): a screen runs it
+  // through its error trap; by default an error is told in a message box
+  // and the handler abandoned.
+  virtual void run(const QString& routine, const std::function<void()>& handler);
 
   // The container named "img" followed by `entry`; null when there is none.
   QWidget* container(double entry);

@@ -113,9 +113,13 @@ void Thumb::setBackColor(const QColor& c) {
   setPalette(p);
 }
 
-void Thumb::click() { onClick(); }
+void Thumb::click() {
+  host_.run(objectName() + ".Click", [this] { onClick(); });
+}
 
-void Thumb::rightClick(const QPoint& at) { onRightClick(at); }
+void Thumb::rightClick(const QPoint& at) {
+  host_.run(objectName() + ".RightClick", [this, at] { onRightClick(at); });
+}
 
 void Thumb::onRightClick(const QPoint&) {}
 

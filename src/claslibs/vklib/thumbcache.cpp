@@ -60,10 +60,12 @@ bool ThumbCache::cacheable(const QString& path) const {
 }
 
 QImage ThumbCache::cached(const QString& file, const QString& uri, qint64 mtime) const {
+  // The texts are read with the picture: the reader's header texts split
+  // keys at their first colon.
   QImageReader reader(file, "png");
-  if (!reader.canRead()) return {};
-  if (reader.text("Thumb::URI") != uri || reader.text("Thumb::MTime") != QString::number(mtime)) return {};
-  return reader.read();
+  QImage img = reader.read();
+  if (img.isNull() || img.text("Thumb::URI") != uri || img.text("Thumb::MTime") != QString::number(mtime)) return {};
+  return img;
 }
 
 void ThumbCache::store(const QString& file, const QImage& image, const QString& uri, qint64 mtime) const {

@@ -58,7 +58,7 @@ void thumbs05::onClick() {
 }
 
 void thumbs05::onRightClick(const QPoint&) {
-  click();
+  onClick();
   if (QPushButton* edit = host().cmdEdit(); edit && edit->isEnabled()) edit->click();
 }
 

@@ -76,7 +76,7 @@ void thumbs42::onClick() {
 }
 
 void thumbs42::onRightClick(const QPoint& at) {
-  click();
+  onClick();
   const double n = entry();
   PhotoHost& h = host();
   const int picked = h.shortMenu().ShowMenu({{{}, true}, {"&Refresh this Thumbnail image"}, {{}, true}}, at);
