@@ -23,6 +23,7 @@
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
+#include "screens/kr619s05.h"
 #include "session/store.h"
 #include "start/hostsession.h"
 #include "start/opener.h"
@@ -163,6 +164,20 @@ int main(int argc, char** argv) {
     if (scripted) {
       driver.setExit([&appControl](int status) { appControl.quit(status); });
       driver.start(*scripted);
+    }
+    if (!opts.photosArea.empty()) {
+      // The photo screen of a garden area, started alone as the host starts
+      // a photo program.
+      data.setDeletedHidden(true);
+      kr619::KR619S05 photos(ctx, nullptr, {QString::fromStdString(opts.photosArea)});
+      if (!photos.start()) return 2;
+      if (!photos.areaFound()) {
+        std::cerr << "kr619: no garden area '" << opts.photosArea << "' in " << folders.data.string() << "\n";
+        return 2;
+      }
+      photos.show();
+      QObject::connect(&photos, &QDialog::finished, &app, &QApplication::quit);
+      return app.exec();
     }
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;

@@ -18,6 +18,7 @@ struct Options {
   std::string printGenus;     // --print-divisions GENUS
   std::string pdfFile;        // --pdf FILE
   std::string startupProbe;   // --startup-probe first|empty
+  std::string photosArea;     // --photos AREA
   bool help = false;
 };
 

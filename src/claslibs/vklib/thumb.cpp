@@ -108,8 +108,11 @@ QColor Thumb::backColor() const { return palette().color(QPalette::Window); }
 void Thumb::setBackColor(const QColor& c) {
   QPalette p = palette();
   p.setColor(QPalette::Window, c);
-  // Dark text on every one of the pale back colours.
+  // Dark text on every one of the pale back colours; the name boxes are
+  // disabled, and still to be read.
   p.setColor(QPalette::WindowText, Qt::black);
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(60, 60, 60));
+  p.setColor(QPalette::Disabled, QPalette::Base, c);
   setPalette(p);
 }
 
