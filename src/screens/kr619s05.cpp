@@ -150,7 +150,8 @@ void KR619S05::showBlock(double from) {
   holder_->clearThumbs();
   showfrom = from;
   showto = std::min(NoOfPics, from + RowsxCols - 1);
-  QWidget* before = nullptr;
+  // The strip is read after the area's name, before the list beside it.
+  QWidget* before = areaBox_;
   for (double n = showfrom; n <= showto; ++n) {
     auto* t = new vklib::thumbs05(*this, n);
     const QString file = cell(athumbs, n, 1);
@@ -167,11 +168,10 @@ void KR619S05::showBlock(double from) {
       else t->setPictureFile(cell(athumbs, n, 7));
     }
     holder_->add(t);
-    // The strip is read in its order, before the list beside it.
-    if (before) setTabOrder(before, t);
+    setTabOrder(before, t);
     before = t;
   }
-  if (before) setTabOrder(before, list_);
+  setTabOrder(before, list_);
   holder_->loadPictures();
 }
 
