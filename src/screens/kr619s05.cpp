@@ -49,6 +49,7 @@ ui::Prompter& KR619S05::prompter() { return ctx().prompter; }
 
 void KR619S05::build() {
   setWindowTitle(kCaption);
+  resize(1120, 780);  // until the user's own size is remembered
   auto* layout = new QVBoxLayout(this);
 
   auto* areaRow = new QHBoxLayout;
@@ -76,8 +77,7 @@ void KR619S05::build() {
   right->addWidget(ui::label("lblDetails", "Photo details", this));
   details_ = ui::named(new QPlainTextEdit(this), "picfdets");
   ui::makeReadOnly(details_);
-  details_->setMaximumHeight(90);
-  right->addWidget(details_);
+  right->addWidget(details_, 1);
   middle->addLayout(right, 1);
   layout->addLayout(middle, 1);
 
