@@ -61,13 +61,13 @@ void KR619S05::build() {
   auto* middle = new QHBoxLayout;
   holder_ = new vklib::picholder(this);
   holder_->setColumns(3);
-  holder_->setMinimumWidth(3 * 150 + 40);
+  holder_->setMinimumWidth(2 * 150 + 40);  // narrower, it scrolls sideways too
   holder_->setFocusPolicy(Qt::NoFocus);
   middle->addWidget(holder_, 1);
 
   auto* right = new QVBoxLayout;
   image_ = new vklib::PictureBox("Image1", this);
-  image_->setMinimumSize(400, 300);
+  image_->setMinimumSize(280, 210);
   image_->setFrameShape(QFrame::StyledPanel);
   ui::describe(image_, "Large picture", "The photo chosen in the strip");
   right->addWidget(image_, 3);

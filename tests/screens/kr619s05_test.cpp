@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "claslibs/vklib/artwork.h"
 #include "claslibs/vklib/colours.h"
@@ -121,6 +122,29 @@ TEST(KR619S05, SpeaksGermanWithTheFlag) {
   EXPECT_EQ(s->windowTitle(), "KR619S05 - Photos of a Garden Area");
   EXPECT_EQ(s->findChild<QLabel*>("lblArea")->text(), "Garden area");
   s->holder()->loader().waitForDone();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KR619S05, ReopensAtTheSizeAndPlaceItWasLeft) {
+  PhotoScreen p;
+  QRect left;
+  {
+    auto s = p.open("Shrub border");
+    s->show();
+    const QRect area = s->screen()->availableGeometry();
+    s->setGeometry(area.left() + 10, area.top() + 20, area.width() - 40, area.height() - 80);
+    QCoreApplication::processEvents();
+    left = s->geometry();
+    s->close();
+  }
+  auto again = p.open("Shrub border");
+  again->show();
+  EXPECT_EQ(again->size(), left.size());
+  EXPECT_EQ(again->geometry().topLeft(), left.topLeft());
+  again->close();
 }
 
 }  // namespace
