@@ -147,8 +147,6 @@ TEST(Holder, FillsItsThumbnailsOffTheEventLoopWhatIsInSightFirst) {
 }
 
 TEST(Holder, ScrollingAsksForWhatComesIntoSight) {
-  testsupport::TempDir dir("holder");
-  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((dir / "cache").string()));
   testsupport::TestHost host;
   vklib::picholder holder;
   holder.resize(200, 300);
@@ -161,7 +159,23 @@ TEST(Holder, ScrollingAsksForWhatComesIntoSight) {
   holder.verticalScrollBar()->setValue(holder.verticalScrollBar()->maximum());
   for (vklib::Thumb* t : holder.inSight()) EXPECT_TRUE(t->pictureRequested()) << t->objectName().toStdString();
   EXPECT_FALSE(holder.thumbs()[100]->pictureRequested());
-  holder.loader().waitForDone();
+  // Emptied with requests still out, and filled again: every new one comes.
+  holder.clearThumbs();
+  for (int i = 1; i <= 40; ++i) {
+    auto* t = new vklib::thumbs05(host, i);
+    t->setPictureFile(QString::fromStdString((host.photos / "Clematis.jpg").string()));
+    holder.add(t);
+  }
+  holder.loadPictures();
+  QElapsedTimer waited;
+  waited.start();
+  auto shown = [&] {
+    for (vklib::Thumb* t : holder.thumbs())
+      if (!t->pictureShown()) return false;
+    return true;
+  };
+  while (!shown() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(shown());
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ void picholder::clearThumbs() {
     delete t;
   }
   thumbs_.clear();
+  // What is still made for them is dropped as it arrives.
+  waiting_.clear();
+  outstanding_ = 0;
   if (own_) loader_->cancelPending();
 }
 
