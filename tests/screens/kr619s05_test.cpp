@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTest>
 
 #include "claslibs/vklib/artwork.h"
 #include "claslibs/vklib/colours.h"
@@ -59,7 +60,14 @@ TEST(KR619S05, ShowsTheAreasPhotosInTheStrip) {
   s->listChosen();
   EXPECT_EQ(s->Image1()->source(), vklib::kSeparatorLarge);
   EXPECT_EQ(s->nowShowing, 10);
-  // The keyboard: Enter on a thumbnail shows it.
+  // The keyboard: Tab moves through the strip, the focus shown by a
+  // thicker frame; Enter on a thumbnail shows it.
+  s->activateWindow();
+  thumb(*s, 1)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), thumb(*s, 2));
+  EXPECT_EQ(thumb(*s, 1)->lineWidth(), 1);
+  EXPECT_EQ(thumb(*s, 2)->lineWidth(), 3);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(thumb(*s, 2), &enter);
   EXPECT_EQ(s->nowShowing, 2);
