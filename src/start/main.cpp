@@ -26,6 +26,7 @@
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
+#include "screens/kr619s05.h"
 #include "session/store.h"
 #include "start/exitsignals.h"
 #include "start/hostsession.h"
@@ -195,6 +196,20 @@ int main(int argc, char** argv) {
       std::cout << "goon " << (vars.exists("goon") && vars.get("goon").isLogical() && vars.logical("goon") ? "T" : "F")
                 << std::endl;
       return 0;
+    }
+    if (!opts.photosArea.empty()) {
+      // The photo screen of a garden area, started alone as the host starts
+      // a photo program.
+      data.setDeletedHidden(true);
+      kr619::KR619S05 photos(ctx, nullptr, {QString::fromStdString(opts.photosArea)});
+      if (!photos.start()) return 2;
+      if (!photos.areaFound()) {
+        std::cerr << "kr619: no garden area '" << opts.photosArea << "' in " << folders.data.string() << "\n";
+        return 2;
+      }
+      photos.show();
+      QObject::connect(&photos, &QDialog::finished, &app, &QApplication::quit);
+      return app.exec();
     }
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;

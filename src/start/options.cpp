@@ -62,6 +62,8 @@ std::string usage() {
        "  --warning CODE       show the system warning of call CODE (10 characters at\n"
        "                       most) and print its answer as 'goon T' or 'goon F';\n"
        "                       the close box leaves goon as --set goon=T|F preset it\n"
+       "  --photos AREA        show the photos of garden AREA (its code or description)\n"
+       "                       in the photo screen KR619S05 instead of the genus list\n"
        "  --script FILE        drive the screens from FILE instead of a person; message\n"
        "                       boxes are answered from it and written to standard output\n";
   for (const auto& f : flags()) o << "  " << f.option << ' ' << f.help << '\n';
@@ -132,6 +134,12 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
         problems.push_back("--startup-probe takes first or empty, not '" + o.startupProbe + "'");
       continue;
     }
+    if (a == "--photos") {
+      bool hasValue = i + 1 < args.size();
+      o.photosArea = std::string(xbase::trim(value(i)));
+      if (hasValue && o.photosArea.empty()) problems.push_back("--photos needs a garden area's code or description");
+      continue;
+    }
     if (a == "--set") {
       std::string nv = value(i);
       auto eq = nv.find('=');
@@ -153,6 +161,7 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
   }
   if (printGiven && !pdfGiven) problems.push_back("--print-divisions needs --pdf FILE as well");
   if (pdfGiven && !printGiven) problems.push_back("--pdf goes with --print-divisions GENUS");
+  if (!o.photosArea.empty() && printGiven) problems.push_back("--photos and --print-divisions go one at a time");
   return o;
 }
 

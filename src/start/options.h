@@ -19,6 +19,7 @@ struct Options {
   std::string pdfFile;        // --pdf FILE
   std::string startupProbe;   // --startup-probe first|empty
   std::string warning;        // --warning CODE: the system warning of that call code
+  std::string photosArea;     // --photos AREA
   bool help = false;
 };
 

@@ -59,6 +59,15 @@ const ScreenConventions* table(size_t& count) {
         c.tutorial = false;
         return c;
       }(),
+      [] {
+        // The photos of a garden area: modeless, started alone by the host;
+        // it opens no screen of its own, so it has no shade and no tutorial.
+        ScreenConventions c = row("KR619S05");
+        c.modal = false;
+        c.shade = false;
+        c.tutorial = false;
+        return c;
+      }(),
   };
   count = std::size(rows);
   return rows;

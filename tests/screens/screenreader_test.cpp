@@ -34,6 +34,7 @@
 #include "screens/genusbrowser.h"
 #include "screens/kr619startend.h"
 #include "support/fourscreens.h"
+#include "support/photoscreen.h"
 #include "support/keys.h"
 #include "ui/contrast.h"
 #include "ui/qtprompter.h"
@@ -313,4 +314,25 @@ TEST(ScreenReader, TheHelpWindowsAreNamedReadableAndInReadingOrder) {
     EXPECT_EQ(tabOrder(window.get()), w.order.join(' ').toStdString());
     picture(window.get(), QString(w.name) + (w.author ? "-author" : ""));
   }
+}
+
+// The photo screen of a garden area, on the demo.
+TEST(ScreenReader, ThePhotoScreenIsNamedReadableAndInReadingOrder) {
+  testsupport::PhotoScreen p;
+  p.vars.set("puShowflag", true);
+  p.vars.set("eflag", 1);
+  p.vars.set("oflag", 2);
+  auto s = p.open("Shrub border");
+  testsupport::activate(s.get());
+  ASSERT_TRUE(testsupport::PhotoScreen::filled(*s));
+  EXPECT_EQ(problemsOf(s.get()), "");
+  // The strip, the list and details beside it, the buttons below, then
+  // the box at the top; the buttons that cannot be used now are left out.
+  EXPECT_EQ(tabOrder(s.get()),
+            "img1 img2 img3 img4 img5 img6 img7 img8 img9 img10 img11 picsindx picfdets cmdnext lastPic cmdEdit "
+            "FLAG cmdClose areaname");
+  picture(s.get(), "KR619S05");
+  s->flagClick();
+  EXPECT_EQ(problemsOf(s.get()), "");
+  picture(s.get(), "KR619S05-de");
 }

@@ -64,6 +64,9 @@ void fillPhotoFolder(xbase::DataSession& s, const fs::path& folder, const fs::pa
                           {"lastdttime", xbase::Value::dateTime(xbase::julianDay(2024, 1, 20), 52000000)}});
   double picno = lastPhoto(s);
   uint32_t seed = 11;
+  // The photo screen's demo: these photos are placed in the shrub border
+  // too, after its views whose files are not on this computer.
+  double shownAt = 3;
   for (const Photo& ph : kPhotos) {
     ++picno;
     const bool video = std::string(ph.type) == "MP4";
@@ -80,6 +83,7 @@ void fillPhotoFolder(xbase::DataSession& s, const fs::path& folder, const fs::pa
                                {"photodesc", txt("Taken in the garden at Rosebank")},
                                {"oleflag", txt(video ? "M" : "P")},
                                {"photosetno", num(1)}});
+    s.area("gardpics").append({{"grno", num(1)}, {"gnareacd", num(5)}, {"seq", num(++shownAt)}, {"picno", num(picno)}});
     if (double plantno = *ph.cultivar ? plantWithCultivar(s, ph.cultivar) : 0) {
       s.area("plantpic").append({{"picno", num(picno)}, {"plantno", num(plantno)}});
       s.area("picdets").append({{"picno", num(picno)}, {"plantno", num(plantno)}});

@@ -219,6 +219,20 @@ void fillCaptions(xbase::DataSession& s) {
       {"KR619S04", "EDITdivNotes", "Edit Notes", "Notizen bearbeiten"},
       {"KR619S04", "TUT", "Tutorial", "Anleitung"},
       {"KR619S04", "cmdClose", "Close", "Schließen"},
+
+      // The photo screen of a garden area.
+      {"KR619S05", "KR619S05", "KR619S05 - Photos of a Garden Area", "KR619S05 - Fotos eines Gartenbereichs"},
+      {"KR619S05", "lblArea", "Garden area", "Gartenbereich"},
+      {"KR619S05", "lblPhotos", "Photos", "Fotos"},
+      {"KR619S05", "lblDetails", "Photo details", "Angaben zum Foto"},
+      {"KR619S05", "firstPic", "First", "Erstes"},
+      {"KR619S05", "PrevPic", "Previous Block", "Vorheriger Block"},
+      {"KR619S05", "cmdPrev", "Previous", "Voriges"},
+      {"KR619S05", "cmdnext", "Next", "Nächstes"},
+      {"KR619S05", "nextPic", "Next Block", "Nächster Block"},
+      {"KR619S05", "lastPic", "Last", "Letztes"},
+      {"KR619S05", "cmdEdit", "Open Photo", "Foto öffnen"},
+      {"KR619S05", "cmdClose", "Close", "Schließen"},
   };
   xbase::WorkArea& cap = s.area("captions");
   for (const Caption& c : captions) {

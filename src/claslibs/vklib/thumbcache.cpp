@@ -1,0 +1,109 @@
+#include "claslibs/vklib/thumbcache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "claslibs/vklib/picturebox.h"
+
+namespace vklib {
+
+namespace {
+
+constexpr const char* kFailFolder = "fail/kr619-3.0";
+
+bool makePrivateFolder(const QString& folder) {
+  QDir d;
+  if (!d.mkpath(folder)) return false;
+  // The cache holds pictures of the user's files: only the user reads it.
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return true;
+}
+
+}  // namespace
+
+ThumbCache::ThumbCache(int size, const QString& root) : size_(size > 128 ? 256 : 128), root_(root) {
+  if (root_.isEmpty()) root_ = defaultRoot();
+}
+
+QString ThumbCache::defaultRoot() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.cache";
+  return base + "/thumbnails";
+}
+
+QString ThumbCache::uriOf(const QString& path) {
+  return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+}
+
+QString ThumbCache::nameOf(const QString& uri) {
+  return QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) + ".png";
+}
+
+QString ThumbCache::thumbPath(const QString& path) const {
+  return root_ + (size_ == 256 ? "/large/" : "/normal/") + nameOf(uriOf(path));
+}
+
+QString ThumbCache::failPath(const QString& path) const {
+  return root_ + "/" + kFailFolder + "/" + nameOf(uriOf(path));
+}
+
+bool ThumbCache::cacheable(const QString& path) const {
+  QFileInfo fi(path);
+  if (!fi.exists() || !fi.isFile()) return false;
+  const QString inside = QDir(root_).absolutePath() + "/";
+  return !fi.absoluteFilePath().startsWith(inside);
+}
+
+QImage ThumbCache::cached(const QString& file, const QString& uri, qint64 mtime) const {
+  // The texts are read with the picture: the reader's header texts split
+  // keys at their first colon.
+  QImageReader reader(file, "png");
+  QImage img = reader.read();
+  if (img.isNull() || img.text("Thumb::URI") != uri || img.text("Thumb::MTime") != QString::number(mtime)) return {};
+  return img;
+}
+
+void ThumbCache::store(const QString& file, const QImage& image, const QString& uri, qint64 mtime) const {
+  if (!makePrivateFolder(QFileInfo(file).absolutePath())) return;
+  QImage out = image;
+  out.setText("Thumb::URI", uri);
+  out.setText("Thumb::MTime", QString::number(mtime));
+  out.setText("Software", "KR619");
+  // Written beside its place and renamed in, so that a reader never meets
+  // half a thumbnail; a cache that cannot be written costs only speed.
+  QSaveFile save(file);
+  if (!save.open(QIODevice::WriteOnly)) return;
+  QImageWriter writer(&save, "png");
+  if (!writer.write(out) || !save.commit()) return;
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QImage ThumbCache::thumbnail(const QString& path) const {
+  QFileInfo fi(path);
+  if (!fi.exists() || !fi.isFile()) return {};
+  if (!cacheable(path)) return readPicture(path, size_);
+  const QString uri = uriOf(path);
+  const qint64 mtime = fi.lastModified().toSecsSinceEpoch();
+  const QString name = nameOf(uri);
+  const QString thumb = root_ + (size_ == 256 ? "/large/" : "/normal/") + name;
+  const QString fail = root_ + "/" + kFailFolder + "/" + name;
+  if (QImage hit = cached(thumb, uri, mtime); !hit.isNull()) return hit;
+  if (QFileInfo::exists(fail) && !cached(fail, uri, mtime).isNull()) return {};
+  QImage img = readPicture(path, size_);
+  if (img.isNull()) {
+    QImage mark(1, 1, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    store(fail, mark, uri, mtime);
+    return {};
+  }
+  if (img.width() > size_ || img.height() > size_) img = img.scaled(size_, size_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  store(thumb, img, uri, mtime);
+  return img;
+}
+
+}  // namespace vklib
