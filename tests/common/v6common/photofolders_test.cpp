@@ -136,6 +136,13 @@ TEST_F(PhotoFolders, TheThumbnailFolderIsFoundByItsDisksSerial) {
   EXPECT_EQ(v6common::getTNpath(vars, data), "");
   project0("0BADF00D", "\\", " \\\\nas\\photos\\thumbs\\ ", "");
   EXPECT_EQ(v6common::getTNpath(vars, data), "\\\\nas\\photos\\thumbs\\");
+
+  // `drvs` as the host declares it, before any drive is known.
+  project0("ABCD0001", "E", "", "\\Thumbs\\");
+  vars.set("progspath", garden.programDir().string());  // where `mydisks` is
+  vars.createArray("drvs", 1, 2).setRow(1, {"c", ""});
+  EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
+  EXPECT_EQ(vars.array("drvs").cols(), 4u);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ bool openMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& pr
                 const std::string& shortname, bool showMessages) {
   UI_STEP("wfMASTER");
   masterRow(data).replace("usemy", xbase::Value::logical(true));
-  if (!vars.exists("drvs")) fillDRVS(vars, data);
+  ensureDRVS(vars, data);
   const std::string serialC = serialOfDriveC(vars);
   const std::string fipath = ui::vars::text(vars, "fipath").toStdString();
 

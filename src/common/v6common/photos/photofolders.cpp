@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "common/v6common/photos/drives.h"
 #include "data/place.h"
 #include "port/volumes.h"
 #include "session/fieldvars.h"
@@ -101,7 +102,7 @@ void fillLOCNS(const session::Store& vars, xbase::DataSession& data, PhotoScreen
   fillPeople(vars, data.area("locatns"), "locationna", "locationno", screen.locns);
 }
 
-std::string getTNpath(const session::Store& vars, xbase::DataSession& data) {
+std::string getTNpath(session::Store& vars, xbase::DataSession& data) {
   xbase::WorkArea& folders = data.area("WPfoldrs");
   data::KeepPlace keep(folders);
   folders.setOrder("projno");
@@ -110,7 +111,8 @@ std::string getTNpath(const session::Store& vars, xbase::DataSession& data) {
   if (serial.empty()) return {};
   if (trimmed(folders, "drvletter") == "\\") return trimmed(folders, "folderpath");
   const std::string rest = trimmed(folders, "nodrvpath");
-  if (rest.empty() || !vars.exists("drvs") || !vars.isArray("drvs")) return {};
+  if (rest.empty()) return {};
+  ensureDRVS(vars, data);
   const session::Array& drvs = vars.array("drvs");
   for (size_t r = 1; r <= drvs.rows(); ++r) {
     const session::Value& s = drvs(r, 3);
