@@ -119,6 +119,12 @@ TEST_F(Master, FoundOnItsDiskUnderAnotherLetter) {
   EXPECT_TRUE(open());
   EXPECT_EQ(vars.array("drvs").cols(), 4u);
   EXPECT_EQ(data.area("mplants").table().path().parent_path(), disks.path() / "f/Masters/HV");
+
+  // Registered on Windows in another case.
+  clearRegister();
+  registered("5EED0001", "E", "Big master", "\\MASTERS\\hv\\", true);
+  EXPECT_TRUE(open());
+  EXPECT_EQ(data.area("mplants").table().path().parent_path(), disks.path() / "f/Masters/HV");
 }
 
 TEST_F(Master, ChosenBySerialAndTheBeginningOfItsName) {
