@@ -109,6 +109,7 @@ class Copy {
       return {};
     }
     bool cancelled = false;
+    UI_STEP("SEEK plants ORDER name");
     if (std::optional<uint32_t> mine = mineAlready(mplants, plants, cancelled)) return finish(plants, *mine);
     if (cancelled) {
       NuPlant r;
@@ -210,6 +211,7 @@ class Copy {
   bool gatherMaster(double plantno) {
     WorkArea& mplants = data_.area("mplants");
     data::KeepPlace keepPlant(mplants);
+    UI_STEP("SEEK mplants ORDER plantno");
     mplants.setOrder("plantno");
     if (!mplants.seek(Value::number(plantno), true)) return warn(kNoMasterPlant);
     gatherFields(mplants, values_);
@@ -218,6 +220,7 @@ class Copy {
 
     WorkArea& mgendata = data_.area("mgendata");
     data::KeepPlace keepGenus(mgendata);
+    UI_STEP("SEEK mgendata ORDER genuscd");
     mgendata.setOrder("genuscd");
     if (!mgendata.seek(Value::number(genuscd), true)) return warn("Error: GENDATA record not found");
     gatherFields(mgendata, values_);
@@ -226,12 +229,14 @@ class Copy {
     if (!sspcode.empty()) {
       WorkArea& mssp = data_.area("mssp");
       data::KeepPlace keepSsp(mssp);
+      UI_STEP("SEEK mssp ORDER sspcode");
       mssp.setOrder("sspcode");
       if (!mssp.seek(Value::text(sspcode), true)) return warn("Error: SSPTYPES record not found");
     }
 
     WorkArea& mspecdata = data_.area("mspecdata");
     data::KeepPlace keepSpecies(mspecdata);
+    UI_STEP("SEEK mspecdata ORDER gcxsc");
     mspecdata.setOrder("gcxsc");
     if (!mspecdata.seek(Value::text(xbase::xbaseStr(genuscd, 10, 0) + xbase::xbaseStr(speciescd, 10, 0)), true))
       return warn("Error: MSPECDATA record not found");
@@ -426,6 +431,7 @@ class Copy {
   std::string masterFamily() {
     const std::string code(xbase::trim(values_["familycd"].str()));
     if (code.empty()) return {};
+    UI_STEP("SEEK mfams ORDER familycd");
     WorkArea& mfams = data_.area("mfams");
     mfams.setOrder("familycd");
     if (!mfams.seek(Value::text(code), true)) return {};
@@ -445,9 +451,12 @@ class Copy {
 
 NuPlant addFromMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter, double plantno,
                       bool showMessages) {
-  UI_STEP("CREATE CURSOR wfV6NuPlant");
-  Copy copy(vars, data, prompter, showMessages);
-  return copy.run(plantno);
+  std::optional<Copy> copy;
+  {
+    UI_STEP("CREATE CURSOR wfV6NuPlant");
+    copy.emplace(vars, data, prompter, showMessages);
+  }
+  return copy->run(plantno);
 }
 
 }  // namespace v6common
