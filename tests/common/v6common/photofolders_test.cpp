@@ -130,6 +130,9 @@ TEST_F(PhotoFolders, TheThumbnailFolderIsFoundByItsDisksSerial) {
   project0("ABCD0001", "E", "", "\\Thumbs\\");  // made on E, the disk is now F
   folders.goTop();
   EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
+  std::filesystem::create_directories(stick.path() / "Thumbs");
+  project0("ABCD0001", "E", "", "\\THUMBS\\");  // stored on Windows in another case
+  EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
   project0("ABCD0002", "E", "", "\\Thumbs\\");
   EXPECT_EQ(v6common::getTNpath(vars, data), "");
   project0("        ", "E", "", "\\Thumbs\\");
