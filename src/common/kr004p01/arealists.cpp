@@ -197,7 +197,7 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
       v.qty = specimen.get("smnsqty").num();
       const double per = specimen.get(cost ? "costqty" : "sellqty").num();
       const double value = roundQuotient(specimen.get(cost ? "cost" : "sellprice").num(), v.qty, per, 2);
-      total += value;
+      total = roundTo(total + value, 2);  // a sum of cents, without binary noise
       v.cvalue = (cost ? "Tot.Cost= " : "Tot.Sell= ") + fixedText(value, 2);
       double batchno = specimen.get("batchno").num();
       if (batchno > 0) {

@@ -118,7 +118,7 @@ TEST_F(AreaLists, HalfCentsRoundUpAsTheirDecimalValues) {
     const std::string want = std::string("Tot.Cost= ") + cases[i].shown;
     EXPECT_EQ(rows[2 * i + 1].substr(rows[2 * i + 1].size() - want.size()), want);
   }
-  EXPECT_DOUBLE_EQ(vars.num("npubvar1"), 1.01 + 4.02 + 0.15 + 3.02);
+  EXPECT_EQ(vars.num("npubvar1"), 8.2);  // the sum of the cents
 }
 
 // A plant placed twice in an area, and two plants that differ only by
