@@ -24,7 +24,8 @@ class StoredPath : public ::testing::Test {
  protected:
   StoredPath()
       : volumes({Drive{'C', port::kFixed, 1u, root("c"), ""}, Drive{'D', port::kFixed, 2u, root("d"), ""},
-                 Drive{'E', port::kRemovable, 3u, root("e"), ""}}) {}
+                 Drive{'E', port::kRemovable, 3u, root("e"), ""},
+                 Drive{'N', port::kRemote, 4u, root("n"), "//nas/share"}}) {}
   std::string root(const char* name) { return (disks.path() / name).string(); }
   std::string found(const std::string& stored) {
     std::optional<fs::path> p = v6common::findStoredPath(stored);
@@ -62,6 +63,10 @@ TEST_F(StoredPath, NeverAboveTheDrivesRootNorOnAMissingDrive) {
     EXPECT_EQ(found(stored), "-") << stored;
   EXPECT_EQ(found("D:\\..\\..\\Photos\\.\\a.jpg"), "d/Photos/a.jpg");  // as Windows reads it
   EXPECT_EQ(found("D:\\Photos\\..\\Photos\\a.jpg"), "d/Photos/a.jpg");
+  // A share's mount point is its root.
+  touch(disks.path() / "n/Photos/a.jpg");
+  EXPECT_EQ(found("\\\\NAS\\share\\PHOTOS\\A.JPG"), "n/Photos/a.jpg");
+  EXPECT_EQ(found("\\\\nas\\share\\..\\..\\outside\\secret.txt"), "-");
 
   // A drive that is not there is not the current folder's file of that name.
   const fs::path here = fs::current_path();

@@ -65,18 +65,24 @@ Split split(const std::string& path) {
     return {true, port::pathFromUtf8(root), path.substr(2)};
   }
   if (port::isNetworkPath(path)) {
+    const std::string local = port::utf8(volumes.localPath(path));
+    if (!port::isNetworkPath(local)) {
+      // The share's mount point is the root.
+      const char letter = volumes.driveOf(local);
+      const std::string root = letter ? volumes.driveRoot(letter) : std::string();
+      if (!root.empty() && local.compare(0, root.size(), root) == 0)
+        return {true, port::pathFromUtf8(root), local.substr(root.size())};
+      return {true, fs::path("/"), local};
+    }
+#ifdef _WIN32
     // "\\server\share" is the root.
     size_t at = 2, seps = 0;
     for (; at < path.size(); ++at)
       if (port::isSeparator(path[at]) && ++seps == 2) break;
-    const std::string share = path.substr(0, at);
-    const fs::path local = volumes.localPath(share);
-    const std::string localText = port::utf8(local);
-#ifndef _WIN32
-    // A share that no mount holds is not on this computer.
-    if (port::isNetworkPath(localText)) return {};
+    return {true, port::pathFromUtf8(path.substr(0, at)), at < path.size() ? path.substr(at) : std::string()};
+#else
+    return {};  // no mount holds the share: it is not on this computer
 #endif
-    return {true, local, at < path.size() ? path.substr(at) : std::string()};
   }
   if (!path.empty() && port::isSeparator(path[0])) {
 #ifdef _WIN32
