@@ -62,7 +62,7 @@ void putBack(const fs::path& path, bool index, uint64_t size,
 }  // namespace
 
 void AppendUndo::keep(xbase::WorkArea& wa) {
-  TableState t{&wa, wa.recno(), wa.eof(), {}};
+  TableState t{&wa, wa.recno(), wa.eof(), wa.table().modified(), {}};
   const fs::path dbf = wa.table().path();
   {
     xbase::File f = xbase::File::open(dbf, xbase::File::Mode::ReadOnly);
@@ -106,6 +106,7 @@ void AppendUndo::restore() {
         putBack(s->path, s->index, s->size, parts);
       }
       xbase::WorkArea& wa = *t->wa;
+      wa.table().setModified(t->modified);
       const uint32_t count = wa.recCount();  // the old count, read afresh
       if (!t->eof && t->recno >= 1 && t->recno <= count) {
         wa.go(t->recno);

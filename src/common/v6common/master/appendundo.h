@@ -22,7 +22,8 @@ class AppendUndo {
   void keep(xbase::WorkArea& wa);
   // Writes back, the table kept last first, the bytes that differ from
   // what was kept and cuts each file to its old length, each index under
-  // its lock; then the work areas stand where they stood. Every table is
+  // its lock; then the work areas stand where they stood, and a table that
+  // was not changed before is not taken for changed when it closes. Every table is
   // put back even when one of them fails; the first failure is thrown.
   void restore();
 
@@ -41,6 +42,7 @@ class AppendUndo {
     xbase::WorkArea* wa;
     uint32_t recno;
     bool eof;
+    bool modified;  // so that closing stamps no date for a change put back
     std::vector<FileState> files;
   };
   std::vector<TableState> kept_;
