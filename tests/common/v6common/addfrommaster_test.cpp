@@ -440,6 +440,25 @@ TEST_F(AddFromMaster, LettersTheGardenCannotHoldAreAskedAbout) {
   ASSERT_EQ(prompter.boxes().size(), 1u);
   EXPECT_EQ(prompter.lastBox().lines[0], "MY database cannot store these letters: ť");
   EXPECT_EQ(data.area("plants").recCount(), plantsBefore + 1);
+
+  // Nor is a plant whose collector lost a letter the user's of "?".
+  {
+    xbase::DataSession s;
+    xbase::WorkArea& mp = s.use(master, "plants");
+    for (auto [no, collector] : {std::pair{503.0, "Kuře 1"}, {504.0, "Kuťe 1"}})
+      mp.append({{"plantno", Value::number(no)}, {"genuscd", Value::number(1)}, {"speciescd", Value::number(1)},
+                 {"genus", Value::text("Clematis")}, {"cultivar", Value::text("Lasurstern")},
+                 {"collector", Value::text(collector)}, {"familycd", Value::text("I  1")}});
+  }
+  prompter.clear();
+  prompter.script(ui::Answer::Yes);
+  r = add(503);
+  ASSERT_FALSE(r.cancelled);
+  EXPECT_EQ(text(plant(r.myrecnum), "collector"), "Ku?e 1");
+  prompter.clear();
+  prompter.script(ui::Answer::No);
+  EXPECT_TRUE(add(504).cancelled);
+  EXPECT_EQ(prompter.boxes().size(), 1u);  // the letters' question, no "Found"
 }
 
 }  // namespace

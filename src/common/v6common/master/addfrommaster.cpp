@@ -145,7 +145,10 @@ class Copy {
   // colour is the same or the user takes it anyway; `cancelled` when the
   // user wants neither it nor a new one.
   std::optional<uint32_t> mineAlready(WorkArea& mplants, WorkArea& plants, bool& cancelled) {
-    const std::string collector = capsTrimmed(mplants, "collector", plants);
+    bool collectorWhole = true;
+    const std::string collector(xbase::trim(storedAs(mplants, "collector", plants, false, true, &collectorWhole)));
+    // A collector that lost letters is nobody's of the user's either.
+    if (!collectorWhole) return std::nullopt;
     std::optional<uint32_t> mine = findPlant(plants, mplants, 4, [&] {
       return capsTrimmed(plants, "collector", plants).rfind(collector, 0) == 0;
     });
