@@ -1,6 +1,5 @@
 #include "common/kr004p01/numbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +34,13 @@ int digitCount(Wide v) {
   return n;
 }
 
-// The shortest decimal that reads back as `x` (to_chars gives exactly it).
+// The decimal value of `x` as xBase engines print and round numbers: its
+// first 15 significant digits (so 1.0499999999999998, the product of 0.35
+// and 3, is 1.05), without trailing zeros.
 Decimal decimalOf(double x) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::scientific);
-  *end = '\0';
+  const int n = std::snprintf(buf, sizeof buf, "%.14e", x);
+  const char* end = buf + n;
   Decimal d;
   const char* p = buf;
   if (*p == '-') {
@@ -58,6 +59,10 @@ Decimal decimalOf(double x) {
   }
   const int exponent = p < end ? std::atoi(p + 1) : 0;
   d.scale = fraction - exponent;
+  while (d.digits != 0 && d.digits % 10 == 0) {
+    d.digits /= 10;
+    --d.scale;
+  }
   if (d.scale < 0) {
     if (digitCount(d.digits) - d.scale > kMaxDigits) d.tooLong = true;
     else d.digits *= power10(-d.scale);
