@@ -79,7 +79,8 @@ TEST(Numbers, AsTheEnginesRound) {
         o.c = per;
         const std::string ours = fixedText(roundQuotient(o.a, o.b, o.c, 2), 2);
         const std::string engine = fixedText(round.evaluate(o).num(), 2);
-        if (ours != engine && ++differ < 5) ADD_FAILURE() << o.a << " x " << qty << " / " << per << ": " << ours << " " << engine;
+        if (ours != engine && ++differ < 5)
+          ADD_FAILURE() << o.a << " x " << qty << " / " << per << ": " << ours << " " << engine;
       }
     }
   }

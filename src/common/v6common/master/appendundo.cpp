@@ -99,7 +99,8 @@ void AppendUndo::restore() {
       // The index first: none of its keys may point past the records.
       std::vector<const FileState*> order;
       for (const FileState& s : t->files) order.push_back(&s);
-      std::stable_sort(order.begin(), order.end(), [](const FileState* a, const FileState* b) { return a->index > b->index; });
+      std::stable_sort(order.begin(), order.end(),
+                       [](const FileState* a, const FileState* b) { return a->index > b->index; });
       for (const FileState* s : order) {
         std::vector<std::pair<uint64_t, const std::string*>> parts;
         for (const Part& p : s->parts) parts.push_back({p.offset, &p.bytes});
