@@ -16,7 +16,6 @@
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "xbase/datasession.h"
-#include "xbase/file.h"
 #include "xbase/strings.h"
 
 namespace v6common {
