@@ -75,6 +75,11 @@ class Table {
   bool readOnly() const { return readOnly_; }
   bool exclusive() const { return exclusive_; }
   bool temporary() const { return temporary_; }
+  // Whether this table was changed while open: its last-update date is
+  // then stamped when it closes. A writer that put its change back (every
+  // byte as it was) sets it back to what it was before.
+  bool modified() const { return modified_; }
+  void setModified(bool m) { modified_ = m; }
   bool hasStructuralIndexFlag() const { return header_.flags & kHasStructuralIndex; }
   // Sets or clears the structural-index flag in the header.
   void setStructuralIndexFlag(bool on);

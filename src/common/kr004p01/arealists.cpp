@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "common/kr004p01/listrows.h"
 #include "common/kr004p01/numbers.h"
@@ -150,10 +151,12 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
   uint32_t last = 0;
   double total = 0, entries = 0;
 
+  // A plant placed twice in the area lists (and counts) its specimens once.
+  std::set<double> listed;
   forEachEntry(data.area("gardens"), *at, [&](xbase::WorkArea& g) {
     ++entries;
     double plantno = g.get("plantno").num();
-    if (!findPlant(plants, plantno)) return;
+    if (!listed.insert(plantno).second || !findPlant(plants, plantno)) return;
     namer.read(plants.record());
     const PlantRecord& p = namer.plant();
     namer.displayName(kFullName, plname);
@@ -193,8 +196,8 @@ void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, d
       v.sprecnum = specimen.recno();
       v.qty = specimen.get("smnsqty").num();
       const double per = specimen.get(cost ? "costqty" : "sellqty").num();
-      const double value = per == 0 ? 0 : roundTo(specimen.get(cost ? "cost" : "sellprice").num() * v.qty / per, 2);
-      total += value;
+      const double value = roundQuotient(specimen.get(cost ? "cost" : "sellprice").num(), v.qty, per, 2);
+      total = roundTo(total + value, 2);  // a sum of cents, without binary noise
       v.cvalue = (cost ? "Tot.Cost= " : "Tot.Sell= ") + fixedText(value, 2);
       double batchno = specimen.get("batchno").num();
       if (batchno > 0) {

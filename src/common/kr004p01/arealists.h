@@ -14,11 +14,13 @@ namespace kr004p01 {
 // group and "(Has Photos)" marks; `hasdivs` false. Through `plorder`.
 void fillplts2(session::Store& vars, xbase::DataSession& data, double grindx, double areaindx);
 
-// `plts`: for each plant placed in the area a heading row (its full name;
-// `initno` in column 3), then its specimens there, those without a batch
-// reference first (column 3: the specimen's record number), or "No
-// specimens defined". The money value of each specimen is its cost or,
-// unless `costorsell` is "C", its selling price for its quantity;
+// `plts`: for each plant placed in the area (once, however often it is
+// placed there) a heading row (its full name; `initno` in column 3), then
+// its specimens there, those without a batch reference first (column 3:
+// the specimen's record number), or "No specimens defined"; two plants of
+// the same name, collector and colour each keep their own. The money value
+// of each specimen is its cost or, unless `costorsell` is "C", its selling
+// price for its quantity, rounded to the cent by its decimal value;
 // `npubvar1` is their total and `npubvar2` the number of the area's garden
 // entries. `hasdivs` false. Through `plorder`.
 void fillpltsSP(session::Store& vars, xbase::DataSession& data, double grindx, double areaindx);

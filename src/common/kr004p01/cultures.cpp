@@ -36,6 +36,7 @@ bool newculture(session::Store& vars, xbase::DataSession& data, const std::strin
   std::optional<char> code = freeCode(cultures.area());
   if (!code) return false;
   cultures->append({{"culturecd", xbase::Value::text(std::string(1, *code))}, {"culturede", xbase::Value::text(newde)}});
+  vars.set("pculturecd", std::string(1, *code));
   vars.set("procesmsg", "New CULTURES record created => " + std::string(xbase::trimRight(newde)));
   vars.set("gorb", "G");
   data::TableUse info(data, folder, "procesinfo");

@@ -11,7 +11,8 @@ namespace kr004p01 {
 // Appends a `pcultures` record with the first free code and the
 // description, and notes it in `procesinfo` (`procesmsg`, `gorb` "G").
 // False, changing nothing, when all 52 codes are taken. Both tables are
-// opened from the data folder when they are not open.
+// opened from the data folder when they are not open. `pculturecd` becomes
+// the new code.
 bool newculture(session::Store& vars, xbase::DataSession& data, const std::string& newde);
 
 }  // namespace kr004p01

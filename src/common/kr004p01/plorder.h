@@ -28,7 +28,9 @@ const std::vector<xbase::FieldSpec>& plorderAreaFields();
 const std::vector<xbase::FieldSpec>& plorderSpecimenFields();
 
 inline constexpr const char* kDispOrder = "plixname + abrcollect + colour";
-inline constexpr const char* kDispOrderSpecimens = "plixname + abrcollect + colour + spelt";
+// The plant number keeps each plant's rows together when two plants have
+// the same name, collector and colour.
+inline constexpr const char* kDispOrderSpecimens = "plixname + abrcollect + colour + STR(plantno, 6) + spelt";
 
 // `plorder` made anew with `fields`, empty, open under its name. With
 // `withTag` its tag `disporder` (on `key`) is there and set; without it the

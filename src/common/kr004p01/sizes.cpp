@@ -43,9 +43,9 @@ std::string inQuarters(double size, double unit, double quarter) {
   return text;
 }
 
-// One decimal, left out when the rounded value is whole.
-std::string inDecimals(double value) {
-  double r = roundTo(value, 1);
+// size / unit to one decimal, left out when the rounded value is whole.
+std::string inDecimals(double size, double unit) {
+  double r = roundQuotient(size, 1, unit, 1);
   return fixedText(r, r == std::trunc(r) ? 0 : 1);
 }
 
@@ -97,18 +97,18 @@ std::string cvsizes(const session::Store& vars, double sz1, double sz2, const st
     if (quarters)
       each([&](double s) { return inQuarters(s, whole, quarter); });
     else
-      each([&](double s) { return inDecimals(s / whole); });
+      each([&](double s) { return inDecimals(s, whole); });
   } else {
     if (unit == 'F') unit = 'M';
     if (unit == 'I') unit = 'C';
     switch (unit) {
       case 'M':
         unitText = "m";
-        each([](double s) { return inDecimals(s / 1000); });
+        each([](double s) { return inDecimals(s, 1000); });
         break;
       case 'C':
         unitText = "cm";
-        each([](double s) { return inDecimals(s / 10); });
+        each([](double s) { return inDecimals(s, 10); });
         break;
       case 'm':
         unitText = "mm";
@@ -140,8 +140,8 @@ void NumsForEdit(session::Store& vars, double parmsize1, double parmsize2, const
   if (parmuom.empty() || parmsize1 == 0 || parmsize2 == 0) return;
   double n1 = 0, n2 = 0, m1 = 0, m2 = 0;
   auto decimal = [&](double unit) {
-    n1 = roundTo(parmsize1 / unit, 1);
-    n2 = roundTo(parmsize2 / unit, 1);
+    n1 = roundQuotient(parmsize1, 1, unit, 1);
+    n2 = roundQuotient(parmsize2, 1, unit, 1);
     m1 = unit * n1;
     m2 = unit * n2;
   };

@@ -26,6 +26,7 @@ class AreaLists : public ::testing::Test, public ListGarden {
                      {"cost", n(cost)}, {"smnsqty", n(qty)}, {"costqty", n(costqty)}, {"sellprice", n(4.5)},
                      {"sellqty", n(1)}});
   }
+  int plantsSoFar = 0;
   std::vector<double> column(const char* list, size_t col) {
     std::vector<double> r;
     const session::Array& a = vars.array(list);
@@ -94,6 +95,55 @@ TEST_F(AreaLists, SpecimensUnderTheirPlantsWithMoneyValues) {
   kr004p01::fillpltsSP(vars, data, 0, 2);
   EXPECT_EQ(texts(), S{"None"});
   EXPECT_EQ(column("plts", 3), std::vector<double>{kInitno});
+}
+
+TEST_F(AreaLists, HalfCentsRoundUpAsTheirDecimalValues) {
+  struct Case {
+    double cost, qty, costqty;
+    const char* shown;
+  };
+  const Case cases[] = {{2.01, 1, 2, "1.01"}, {8.03, 1, 2, "4.02"}, {0.29, 1, 2, "0.15"}, {2.01, 3, 2, "3.02"}};
+  double p = 0;
+  for (const Case& c : cases) {
+    p = plant({{"genuscd", n(1)}, {"genus", t("Clematis")}, {"cultivar", t("C" + std::to_string(plantsSoFar++))}});
+    place(2, p);
+    specimen(p, 2, "A", "", 0, c.cost, c.qty, c.costqty);
+  }
+  vars.set("costorsell", "C");
+  kr004p01::fillpltsSP(vars, data, 1, 2);
+  const S rows = texts();
+  ASSERT_EQ(rows.size(), 8u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string want = std::string("Tot.Cost= ") + cases[i].shown;
+    EXPECT_EQ(rows[2 * i + 1].substr(rows[2 * i + 1].size() - want.size()), want);
+  }
+  EXPECT_EQ(vars.num("npubvar1"), 8.2);  // the sum of the cents
+}
+
+// A plant placed twice in an area, and two plants that differ only by
+// their number: each plant's specimens once, under their own heading.
+TEST_F(AreaLists, EachPlantsSpecimensOnceUnderItsOwnHeading) {
+  const Fields same = {{"genuscd", n(1)}, {"genus", t("Clematis")}, {"cultivar", t("Twin")}, {"colour", t("Red")},
+                       {"collector", t("JB 12")}};
+  double first = plant(same), second = plant(same);
+  place(2, first);
+  place(2, first);
+  place(2, second);
+  specimen(first, 2, "F1", "", 0, 5.01, 1, 1);
+  specimen(second, 2, "S1", "", 0, 2, 1, 1);
+  specimen(first, 2, "F2", "", 0, 1, 1, 1);
+  vars.set("costorsell", "C");
+  kr004p01::fillpltsSP(vars, data, 1, 2);
+  const S rows = texts();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(column("plts", 2), (std::vector<double>{first, first, first, second, second}));
+  EXPECT_EQ(column("plts", 3), (std::vector<double>{kInitno, 1, 3, kInitno, 2}));
+  EXPECT_NE(rows[1].find("SM: F1"), std::string::npos);
+  EXPECT_NE(rows[2].find("SM: F2"), std::string::npos);
+  EXPECT_NE(rows[4].find("SM: S1"), std::string::npos);
+  EXPECT_DOUBLE_EQ(vars.num("npubvar1"), 5.01 + 1 + 2);
+  EXPECT_EQ(vars.num("npubvar2"), 3);  // every garden entry is read
 }
 
 TEST_F(AreaLists, PhotosOfAnAreaBySequence) {

@@ -57,6 +57,7 @@ TEST(Sizes, MillimetresInTheUsersSystem) {
       {"M", 1500, 1500, "DM", "1.5m"},
       {"M", 25, 25, "Dm", "25mm"},
       {"M", 455, 455, "DC", "45.5cm"},
+      {"M", 1150, 1250, "DM", "1.2-1.3m"},  // 1.15 is a half, whatever its binary fraction
       {"M", 304.8, 609.6, "QF", "0.3-0.6m"},  // feet become metres
       {"M", 254, 254, "DI", "25.4cm"},       // inches become centimetres
       {"M", 1000, 1000, "DX", ""},
@@ -108,6 +109,7 @@ TEST(Sizes, NumbersForEditing) {
       {1500, 1500, "", 0, 0, 0, 0},
       {1540, 2000, "DM", 1.5, 2, 1500, 2000},
       {455, 1000, "DC", 45.5, 100, 455, 1000},
+      {1150, 1050, "DM", 1.2, 1.1, 1200, 1100},
       {609.6, 1000, "DF", 2, 3.3, 2 * kFoot, 3.3 * kFoot},
       {63.5, 127, "DI", 2.5, 5, 63.5, 127},
       {381, 290, "QF", 1.25, 1, 381, 290},

@@ -35,6 +35,7 @@ TEST_F(Services, NewCulturesTakeTheFirstFreeLetter) {
   g.add("pcultures", {{"culturecd", Value::text("A")}});
   EXPECT_TRUE(kr004p01::newculture(vars, data, "Alpine house   "));
   EXPECT_EQ(codes().back(), "C");
+  EXPECT_EQ(vars.text("pculturecd"), "C");
   EXPECT_EQ(vars.text("procesmsg"), "New CULTURES record created => Alpine house");
   EXPECT_EQ(vars.text("gorb"), "G");
   EXPECT_FALSE(data.used("pcultures"));  // opened here, closed again
@@ -51,12 +52,15 @@ TEST_F(Services, AfterTheCapitalsComeTheSmallLettersAndThenNothing) {
   EXPECT_TRUE(kr004p01::newculture(vars, data, "Cold frame"));
   EXPECT_TRUE(data.used("pcultures"));
   EXPECT_EQ(codes().back(), "a");
+  EXPECT_EQ(vars.text("pculturecd"), "a");
   for (char c = 'b'; c <= 'z'; ++c) data.area("pcultures").append({{"culturecd", Value::text(std::string(1, c))}});
   size_t before = codes().size();
   vars.set("procesmsg", "unchanged");
+  vars.set("pculturecd", "a");
   EXPECT_FALSE(kr004p01::newculture(vars, data, "One too many"));
   EXPECT_EQ(codes().size(), before);
   EXPECT_EQ(vars.text("procesmsg"), "unchanged");
+  EXPECT_EQ(vars.text("pculturecd"), "a");
 }
 
 TEST_F(Services, SuppliersByNameWithBothSeparators) {

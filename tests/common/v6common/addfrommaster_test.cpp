@@ -3,8 +3,13 @@
 // colours, and new genera, species and families where the garden lacks
 // them, in tables other programs still read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "common/v6common/master/addfrommaster.h"
 #include "common/v6common/photos/drives.h"
@@ -13,9 +18,12 @@
 #include "data/demo/demo.h"
 #include "session/store.h"
 #include "support/command.h"
+#include "support/fork.h"
 #include "support/tempdir.h"
+#include "ui/dispatcher.h"
 #include "ui/scriptedprompter.h"
 #include "xbase/datasession.h"
+#include "xbase/error.h"
 #include "xbase/strings.h"
 
 namespace {
@@ -85,6 +93,37 @@ class AddFromMaster : public ::testing::Test {
     for (wa.goTop(); !wa.eof(); wa.skip())
       if (wa.get(field).num() == value) r.push_back(wa.recno());
     return r;
+  }
+  // Every file of the garden, by name, with its bytes.
+  std::map<std::string, std::string> gardenFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(copy.path() / "data")) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files[e.path().filename().string()] = bytes.str();
+    }
+    return files;
+  }
+  // The live rows of the user's `gendata` named `genus`.
+  size_t generaNamed(const std::string& genus) {
+    xbase::DataSession s;
+    s.setDeletedHidden(true);
+    xbase::WorkArea& g = s.use(copy.path() / "data", "gendata");
+    size_t n = 0;
+    for (g.goTop(); !g.eof(); g.skip()) n += text(g, "genus") == genus;
+    return n;
+  }
+  // addFromMaster through the dispatcher; what reached the trap.
+  std::vector<ui::TrapInput> trapped(double plantno) {
+    xbase::WorkArea& m = data.area("mplants");
+    m.setOrder("plantno");
+    m.seek(Value::number(plantno), true);
+    ui::Dispatcher dispatcher;
+    std::vector<ui::TrapInput> in;
+    dispatcher.install([&](const ui::TrapInput& t) { in.push_back(t); });
+    dispatcher.run("addFromMaster", [&] { v6common::addFromMaster(vars, data, prompter, plantno, true); });
+    return in;
   }
   void expectTablesSound() {
     for (const char* t : {"families", "gendata", "specdata", "plants"}) {
@@ -294,6 +333,132 @@ TEST_F(AddFromMaster, AnotherReaderSeesTheNewRows) {
                              std::to_string(static_cast<int>(r.nuplantno)));
   ASSERT_EQ(out.status, 0) << out.out;
   EXPECT_EQ(out.out, "Camellia Debutante Camellia I  7 I  7\n");
+}
+
+// Camellia needs a family, a genus, a species and the plant. A file-size
+// limit that only the plant's record meets (in a child process, with the
+// signal ignored as the program does) fails the copy at its last write:
+// the garden is then byte for byte as it was, and a retry adds one genus.
+TEST_F(AddFromMaster, AFailedCopyLeavesTheGardenAsItWas) {
+  const auto before = gardenFiles();
+  const uint64_t limit = fs::file_size(copy.path() / "data" / "plants.dbf");
+  for (const auto& [name, bytes] : before) {
+    if (name == "plants.dbf") continue;
+    ASSERT_LT(bytes.size() + 8192, limit) << name << " would meet the limit first";
+  }
+  pid_t child = testsupport::spawn([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) throw std::runtime_error("setrlimit");
+    std::vector<ui::TrapInput> in = trapped(kCamellia);
+    if (in.size() != 1) throw std::runtime_error("trapped " + std::to_string(in.size()));
+    if (in[0].errnum != xbase::kErrorWriting || in[0].statement != "INSERT INTO plants")
+      throw std::runtime_error("error " + std::to_string(in[0].errnum) + " in " + in[0].statement.toStdString());
+  });
+  ASSERT_EQ(testsupport::reap(child), 0);
+  EXPECT_TRUE(gardenFiles() == before);
+  EXPECT_EQ(generaNamed("Camellia"), 0u);
+
+  v6common::NuPlant r = add(kCamellia);
+  EXPECT_EQ(text(plant(r.myrecnum), "genus"), "Camellia");
+  EXPECT_EQ(generaNamed("Camellia"), 1u);
+  EXPECT_EQ(data.area("plants").recCount(), plantsBefore + 1);
+  expectTablesSound();
+}
+
+// A read-only plants table is found before anything is written.
+TEST_F(AddFromMaster, AReadOnlyTableIsFoundBeforeAnyWrite) {
+  const auto before = gardenFiles();
+  data.close("plants");
+  data.use(copy.path() / "data", "plants", "plants", {.readOnly = true});
+  std::vector<ui::TrapInput> in = trapped(kCamellia);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].errnum, xbase::kReadOnlyMedia);
+  EXPECT_NE(in[0].message.toStdString().find("plants.dbf"), std::string::npos) << in[0].message.toStdString();
+  EXPECT_TRUE(gardenFiles() == before);
+
+  // Its colour cannot be changed either: the error names that change.
+  prompter.clear();
+  prompter.script(ui::Answer::Yes);
+  in = trapped(kAcerGriseum);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].errnum, xbase::kReadOnlyMedia);
+  EXPECT_EQ(in[0].statement, "REPLACE colour IN plants");
+  EXPECT_TRUE(gardenFiles() == before);
+
+  data.close("plants");
+  data.use(copy.path() / "data", "plants");
+  add(kCamellia);
+  EXPECT_EQ(generaNamed("Camellia"), 1u);
+  expectTablesSound();
+}
+
+// A master in the Central European codepage, the garden in the Western
+// one: "ř" and "ť" have no place in the garden's tables.
+TEST_F(AddFromMaster, LettersTheGardenCannotHoldAreAskedAbout) {
+  const fs::path master = copy.path() / "master1250";
+  fs::copy(data.area("mplants").table().path().parent_path(), master, fs::copy_options::recursive);
+  v6common::closeMaster(vars, data);
+  for (const auto& e : fs::directory_iterator(master)) {
+    if (xbase::lower(e.path().extension().string()) != ".dbf") continue;
+    std::fstream f(e.path(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(29);
+    f.put(static_cast<char>(0xC8));  // codepage 1250
+  }
+  {
+    xbase::DataSession s;
+    xbase::WorkArea& mp = s.use(master, "plants");
+    for (auto [no, cultivar] : {std::pair{501.0, "Dvořák"}, {502.0, "Dvoťák"}})
+      mp.append({{"plantno", Value::number(no)}, {"genuscd", Value::number(1)}, {"speciescd", Value::number(1)},
+                 {"genus", Value::text("Clematis")}, {"cultivar", Value::text(cultivar)},
+                 {"familycd", Value::text("I  1")}});
+  }
+  v6common::openMasterTables(vars, data, master);
+  const auto before = gardenFiles();
+  const QStringList asked{"MY database cannot store these letters: ř", "", "In: Dvořák", "",
+                          "Store each of them as \"?\" in MY database?"};
+
+  prompter.script(ui::Answer::No);
+  v6common::NuPlant r = add(501);
+  EXPECT_TRUE(r.cancelled);
+  ASSERT_EQ(prompter.boxes().size(), 1u);
+  EXPECT_EQ(prompter.lastBox().lines, asked);
+  EXPECT_EQ(prompter.lastBox().defaultButton, ui::Answer::No);
+  EXPECT_TRUE(gardenFiles() == before);
+
+  prompter.clear();
+  prompter.script(ui::Answer::Yes);
+  r = add(501);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(text(plant(r.myrecnum), "cultivar"), "Dvo?ák");
+
+  // The stored "?" is no "ť": the second plant is not taken for the first.
+  prompter.clear();
+  prompter.script(ui::Answer::No);
+  r = add(502);
+  EXPECT_TRUE(r.cancelled);
+  ASSERT_EQ(prompter.boxes().size(), 1u);
+  EXPECT_EQ(prompter.lastBox().lines[0], "MY database cannot store these letters: ť");
+  EXPECT_EQ(data.area("plants").recCount(), plantsBefore + 1);
+
+  // Nor is a plant whose collector lost a letter the user's of "?".
+  {
+    xbase::DataSession s;
+    xbase::WorkArea& mp = s.use(master, "plants");
+    for (auto [no, collector] : {std::pair{503.0, "Kuře 1"}, {504.0, "Kuťe 1"}})
+      mp.append({{"plantno", Value::number(no)}, {"genuscd", Value::number(1)}, {"speciescd", Value::number(1)},
+                 {"genus", Value::text("Clematis")}, {"cultivar", Value::text("Lasurstern")},
+                 {"collector", Value::text(collector)}, {"familycd", Value::text("I  1")}});
+  }
+  prompter.clear();
+  prompter.script(ui::Answer::Yes);
+  r = add(503);
+  ASSERT_FALSE(r.cancelled);
+  EXPECT_EQ(text(plant(r.myrecnum), "collector"), "Ku?e 1");
+  prompter.clear();
+  prompter.script(ui::Answer::No);
+  EXPECT_TRUE(add(504).cancelled);
+  EXPECT_EQ(prompter.boxes().size(), 1u);  // the letters' question, no "Found"
 }
 
 }  // namespace

@@ -55,6 +55,35 @@ TEST_F(Drives, ListsEveryDriveWithAVolumeAndItsName) {
   EXPECT_FALSE(data.used("mydisks"));  // closed again: it was opened here
 }
 
+// The host declares `drvs` with one row of two columns; the routines that
+// read its serials build it first.
+TEST_F(Drives, AListOfAnotherShapeIsBuilt) {
+  FakeVolumes volumes({Drive{'C', port::kFixed, 0x11111111u, "/", ""}});
+  for (auto [rows, cols] : {std::pair<size_t, size_t>{1, 2}, {2, 0}, {1, 5}}) {
+    session::Array& old = vars.createArray("drvs", rows, cols);
+    if (cols >= 2) old.setRow(1, {"c", ""});
+    v6common::ensureDRVS(vars, data);
+    ASSERT_EQ(vars.array("drvs").cols(), 4u);
+    EXPECT_EQ(vars.array("drvs")(1, 3).text(), "11111111");
+  }
+  vars.set("drvs", 7);  // not even an array
+  v6common::ensureDRVS(vars, data);
+  EXPECT_EQ(vars.array("drvs")(1, 4).text(), "(Un-named)");
+
+  // Of its shape already: left as it is.
+  vars.createArray("drvs", 1, 4).setRow(1, {"x", 3, "12345678", "kept"});
+  v6common::ensureDRVS(vars, data);
+  EXPECT_EQ(vars.array("drvs")(1, 4).text(), "kept");
+
+  // No drive with a volume: one row without a letter, of the shape.
+  FakeVolumes none({Drive{'D', port::kCdRom, std::nullopt, "/media/dvd", ""}});
+  vars.createArray("drvs", 1, 2).setRow(1, {"c", ""});
+  v6common::ensureDRVS(vars, data);
+  ASSERT_EQ(vars.array("drvs").cols(), 4u);
+  EXPECT_EQ(vars.array("drvs").rows(), 1u);
+  EXPECT_EQ(vars.array("drvs")(1, 1).text(), "");
+}
+
 TEST_F(Drives, TheListStaysWhenNoDriveHasAVolume) {
   FakeVolumes volumes({Drive{'D', port::kCdRom, std::nullopt, "/media/dvd", ""}});
   vars.createArray("drvs", 1, 4).setRow(1, {"x", 3, "12345678", "kept"});

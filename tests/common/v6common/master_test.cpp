@@ -112,6 +112,19 @@ TEST_F(Master, FoundOnItsDiskUnderAnotherLetter) {
   v6common::closeMaster(vars, data);
   EXPECT_FALSE(vars.logical("pumasteropen"));
   for (const v6common::MasterTable& t : v6common::kMasterTables) EXPECT_FALSE(data.used(t.alias)) << t.alias;
+
+  // With `drvs` as the host declares it (one row, two columns) the drives
+  // are listed first.
+  vars.createArray("drvs", 1, 2).setRow(1, {"c", ""});
+  EXPECT_TRUE(open());
+  EXPECT_EQ(vars.array("drvs").cols(), 4u);
+  EXPECT_EQ(data.area("mplants").table().path().parent_path(), disks.path() / "f/Masters/HV");
+
+  // Registered on Windows in another case.
+  clearRegister();
+  registered("5EED0001", "E", "Big master", "\\MASTERS\\hv\\", true);
+  EXPECT_TRUE(open());
+  EXPECT_EQ(data.area("mplants").table().path().parent_path(), disks.path() / "f/Masters/HV");
 }
 
 TEST_F(Master, ChosenBySerialAndTheBeginningOfItsName) {

@@ -130,12 +130,22 @@ TEST_F(PhotoFolders, TheThumbnailFolderIsFoundByItsDisksSerial) {
   project0("ABCD0001", "E", "", "\\Thumbs\\");  // made on E, the disk is now F
   folders.goTop();
   EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
+  std::filesystem::create_directories(stick.path() / "Thumbs");
+  project0("ABCD0001", "E", "", "\\THUMBS\\");  // stored on Windows in another case
+  EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
   project0("ABCD0002", "E", "", "\\Thumbs\\");
   EXPECT_EQ(v6common::getTNpath(vars, data), "");
   project0("        ", "E", "", "\\Thumbs\\");
   EXPECT_EQ(v6common::getTNpath(vars, data), "");
   project0("0BADF00D", "\\", " \\\\nas\\photos\\thumbs\\ ", "");
   EXPECT_EQ(v6common::getTNpath(vars, data), "\\\\nas\\photos\\thumbs\\");
+
+  // `drvs` as the host declares it, before any drive is known.
+  project0("ABCD0001", "E", "", "\\Thumbs\\");
+  vars.set("progspath", garden.programDir().string());  // where `mydisks` is
+  vars.createArray("drvs", 1, 2).setRow(1, {"c", ""});
+  EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
+  EXPECT_EQ(vars.array("drvs").cols(), 4u);
 }
 
 }  // namespace

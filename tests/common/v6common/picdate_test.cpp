@@ -91,6 +91,12 @@ TEST_F(PicDate, APathWithADriveLetterIsReadOnThatDrive) {
                                     port::Drive{'E', port::kRemovable, 2u, dir.path().string(), ""}});
   photo("on e.jpg", "2021:04:05 06:07:08");
   EXPECT_EQ(v6common::getPicDate("E:\\on e.jpg"), xbase::julianDay(2021, 4, 5));
+  // Stored in another case than the disk has it, accented letters too.
+  fs::create_directories(dir / "Videos" / "été");
+  fs::rename(photo("Photo.jpg", "2020:01:02 03:04:05"), dir / "Videos" / "été" / "Photo.jpg");
+  EXPECT_EQ(v6common::getPicDate("E:\\VIDEOS\\ÉTÉ\\PHOTO.JPG"), xbase::julianDay(2020, 1, 2));
+  EXPECT_EQ(v6common::getPicDate("E:\\VIDEOS\\ETE\\PHOTO.JPG"), 0);  // another folder
+  EXPECT_EQ(v6common::getPicDate("Q:\\on e.jpg"), 0);                 // no drive Q
 }
 
 }  // namespace

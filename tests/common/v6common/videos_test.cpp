@@ -99,6 +99,38 @@ TEST_F(Videos, FoundOnAnotherDriveRootWhenItsDriveChanged) {
   EXPECT_EQ(f.path, root("e") + "/Videos/MVI_0001.MP4");
 }
 
+// Camera file names repeat on every card: only the video's own folder
+// below another drive's root is its file.
+TEST_F(Videos, AFileOfTheSameNameInAnotherFolderIsAnotherVideo) {
+  touch(disks.path() / "e/MVI_0001.MP4");
+  touch(disks.path() / "e/Other/MVI_0001.MP4");
+  for (const char* stored : {"D:\\Holiday\\", "/media/anna/OLD DISK/Holiday/"}) {
+    SCOPED_TRACE(stored);
+    folder(stored);
+    Found f = locate();
+    EXPECT_FALSE(f.gottit);
+    EXPECT_EQ(f.path, "");
+  }
+  touch(disks.path() / "e/HOLIDAY/mvi_0001.mp4");
+  for (const char* stored : {"D:\\Holiday\\", "/media/anna/OLD DISK/Holiday/"}) {
+    SCOPED_TRACE(stored);
+    folder(stored);
+    Found f = locate();
+    EXPECT_TRUE(f.gottit);
+    EXPECT_TRUE(f.diffdrive);
+    EXPECT_EQ(f.path, root("e") + "/HOLIDAY/mvi_0001.mp4");
+  }
+}
+
+TEST_F(Videos, AStoredFolderInAnotherCaseWithAccents) {
+  touch(disks.path() / "d/Vidéos/Été/MVI_0001.mp4");
+  folder("D:\\VIDÉOS\\ÉTÉ\\");
+  Found f = locate();
+  EXPECT_TRUE(f.gottit);
+  EXPECT_FALSE(f.diffdrive);
+  EXPECT_EQ(f.path, root("d") + "/Vidéos/Été/MVI_0001.mp4");
+}
+
 TEST_F(Videos, FlashDisksAreNotSearched) {
   touch(disks.path() / "f/Videos/MVI_0001.MP4");
   folder("D:\\Videos\\");

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
+#include "common/v6common/master/appendundo.h"
 #include "common/v6common/master/copyvalues.h"
 #include "common/v6common/master/gardencounterparts.h"
 #include "data/headerlocks.h"
@@ -15,6 +18,7 @@
 #include "ui/prompter.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
+#include "xbase/error.h"
 #include "xbase/expr.h"
 #include "xbase/strings.h"
 
@@ -52,6 +56,32 @@ QString properCase(const QString& text) {
   return out;
 }
 
+// The file locks of several tables, taken in the order given (after
+// their header locks) and given back in the reverse order: no other
+// program updates a record of them, or its keys, while they are held.
+class FileLocks {
+ public:
+  explicit FileLocks(std::initializer_list<WorkArea*> areas) {
+    for (WorkArea* wa : areas) {
+      if (!wa->table().lockFile()) {
+        release();
+        throw xbase::Error(xbase::kFileLocked, "file is in use by another", wa->table().name());
+      }
+      held_.push_back(&wa->table());
+    }
+  }
+  ~FileLocks() { release(); }
+  FileLocks(const FileLocks&) = delete;
+  FileLocks& operator=(const FileLocks&) = delete;
+
+ private:
+  void release() {
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) (*it)->unlockFile();
+    held_.clear();
+  }
+  std::vector<xbase::Table*> held_;
+};
+
 class Copy {
  public:
   Copy(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter, bool showMessages)
@@ -79,6 +109,7 @@ class Copy {
       return {};
     }
     bool cancelled = false;
+    UI_STEP("SEEK plants ORDER name");
     if (std::optional<uint32_t> mine = mineAlready(mplants, plants, cancelled)) return finish(plants, *mine);
     if (cancelled) {
       NuPlant r;
@@ -114,23 +145,36 @@ class Copy {
   // colour is the same or the user takes it anyway; `cancelled` when the
   // user wants neither it nor a new one.
   std::optional<uint32_t> mineAlready(WorkArea& mplants, WorkArea& plants, bool& cancelled) {
-    const std::string collector = capsTrimmed(mplants, "collector", plants);
+    bool collectorWhole = true;
+    const std::string collector(xbase::trim(storedAs(mplants, "collector", plants, false, true, &collectorWhole)));
+    // A collector that lost letters is nobody's of the user's either.
+    if (!collectorWhole) return std::nullopt;
     std::optional<uint32_t> mine = findPlant(plants, mplants, 4, [&] {
       return capsTrimmed(plants, "collector", plants).rfind(collector, 0) == 0;
     });
     if (!mine) return std::nullopt;
     plants.go(*mine);
-    const std::string masterColour = capsTrimmed(mplants, "colour", plants);
+    // A colour that loses letters in the user's codepage is no colour of
+    // the user's, whatever its "?" would match.
+    bool colourWhole = true;
+    const std::string masterColour(xbase::trim(storedAs(mplants, "colour", plants, false, true, &colourWhole)));
     const std::string myColour = capsTrimmed(plants, "colour", plants);
-    if (masterColour.empty() || masterColour == myColour) {
+    if (masterColour.empty() || (colourWhole && masterColour == myColour)) {
       if (showMessages_) prompter_.tell(ui::Icon::Information, "Information", {"Found in MY database"});
       return mine;
     }
-    const QString shownMaster = q(utf8(plants, masterColour));
+    const std::string masterText = trimmedText(mplants, "colour");
+    const QString shownMaster = colourWhole ? q(utf8(plants, masterColour)) : q(masterText).toUpper();
     if (myColour.empty()) {
       if (ask({"Found in my database", "", "Colour in MASTER database: " + shownMaster,
-               "Colour is blank in MY database: ", "", "Change to this colour in MY database?"}))
-        plants.replace("colour", Value::text(trimmedText(mplants, "colour")));
+               "Colour is blank in MY database: ", "", "Change to this colour in MY database?"})) {
+        Losses losses;
+        losses.add(plants.table().codepage(), masterText);
+        if (storableOrAccepted(losses)) {
+          UI_STEP("REPLACE colour IN plants");
+          plants.replace("colour", Value::text(masterText));
+        }
+      }
       return mine;
     }
     if (ask({"Found in my database", "", "Colour in MASTER database: " + shownMaster,
@@ -140,6 +184,24 @@ class Copy {
               "Add a NEW plant to MY database with this new colour?", "(and use the NEW plant when added)"}))
       cancelled = true;
     return std::nullopt;
+  }
+
+  // True when nothing is lost, or when the user, told which letters the
+  // user's database cannot hold, lets them be stored as "?".
+  bool storableOrAccepted(const Losses& losses) {
+    if (losses.empty()) return true;
+    QStringList letters;
+    for (char32_t c : q(losses.letters).toUcs4()) letters << QString::fromUcs4(&c, 1);
+    QStringList lines{"MY database cannot store these letters: " + letters.join(' '), ""};
+    for (const std::string& t : losses.texts) lines << "In: " + q(t);
+    lines << "" << "Store each of them as \"?\" in MY database?";
+    return prompter_.confirm(ui::Icon::Stop, "Confirmation required", lines, ui::Answer::No);
+  }
+
+  NuPlant cancelledResult() {
+    NuPlant r;
+    r.cancelled = true;
+    return record(r);
   }
 
   bool warn(const char* text) {
@@ -152,6 +214,7 @@ class Copy {
   bool gatherMaster(double plantno) {
     WorkArea& mplants = data_.area("mplants");
     data::KeepPlace keepPlant(mplants);
+    UI_STEP("SEEK mplants ORDER plantno");
     mplants.setOrder("plantno");
     if (!mplants.seek(Value::number(plantno), true)) return warn(kNoMasterPlant);
     gatherFields(mplants, values_);
@@ -160,6 +223,7 @@ class Copy {
 
     WorkArea& mgendata = data_.area("mgendata");
     data::KeepPlace keepGenus(mgendata);
+    UI_STEP("SEEK mgendata ORDER genuscd");
     mgendata.setOrder("genuscd");
     if (!mgendata.seek(Value::number(genuscd), true)) return warn("Error: GENDATA record not found");
     gatherFields(mgendata, values_);
@@ -168,12 +232,14 @@ class Copy {
     if (!sspcode.empty()) {
       WorkArea& mssp = data_.area("mssp");
       data::KeepPlace keepSsp(mssp);
+      UI_STEP("SEEK mssp ORDER sspcode");
       mssp.setOrder("sspcode");
       if (!mssp.seek(Value::text(sspcode), true)) return warn("Error: SSPTYPES record not found");
     }
 
     WorkArea& mspecdata = data_.area("mspecdata");
     data::KeepPlace keepSpecies(mspecdata);
+    UI_STEP("SEEK mspecdata ORDER gcxsc");
     mspecdata.setOrder("gcxsc");
     if (!mspecdata.seek(Value::text(xbase::xbaseStr(genuscd, 10, 0) + xbase::xbaseStr(speciescd, 10, 0)), true))
       return warn("Error: MSPECDATA record not found");
@@ -198,6 +264,63 @@ class Copy {
     values_["group"] = Value::text("");
   }
 
+  // What the copy will write, judged from the user's tables as they are.
+  struct Plan {
+    bool addFamily = false;
+    std::optional<std::string> familycd;  // the user's family, when found
+    std::optional<uint32_t> ofGenus, ofSpecies;
+    bool addGenus = false, addSpecies = false;
+  };
+
+  Plan plan(const std::string& family) {
+    WorkArea& mplants = data_.area("mplants");
+    WorkArea& plants = data_.area("plants");
+    Plan p;
+    if (!family.empty()) {
+      p.familycd = findFamilyCode(data_.area("families"), data_.area("mfams"));
+      p.addFamily = !p.familycd;
+    }
+    const bool blankSpecies = trimmedText(mplants, "species").empty();
+    p.ofGenus = findPlant(plants, mplants, 1, [] { return true; });
+    if (p.ofGenus && !blankSpecies) p.ofSpecies = findPlant(plants, mplants, 2, [] { return true; });
+    p.addGenus = !p.ofGenus;
+    p.addSpecies = !p.ofGenus || !p.ofSpecies;
+    return p;
+  }
+
+  // The tables the plan writes to, in the order they are written.
+  std::vector<WorkArea*> written(const Plan& p) {
+    std::vector<WorkArea*> t;
+    if (p.addFamily) t.push_back(&data_.area("families"));
+    if (p.addGenus) t.push_back(&data_.area("gendata"));
+    if (p.addSpecies) t.push_back(&data_.area("specdata"));
+    t.push_back(&data_.area("plants"));
+    return t;
+  }
+
+  // The values of the new plant's row: the master's, with the plant's own
+  // sizes.
+  FieldValues plantRow() const {
+    FieldValues row = values_;
+    for (const char* f : kSizeFields) row[f] = plantValues_.at(f);
+    return row;
+  }
+
+  Losses lossesOf(const std::vector<WorkArea*>& tables, const std::string& family) {
+    Losses losses;
+    for (WorkArea* wa : tables) {
+      if (wa == &data_.area("families")) losses.add(wa->table().codepage(), family);
+      else if (wa == &data_.area("plants")) addLosses(*wa, plantRow(), losses);
+      else addLosses(*wa, values_, losses);
+    }
+    return losses;
+  }
+
+  static void checkWritable(const std::vector<WorkArea*>& tables) {
+    for (WorkArea* wa : tables)
+      if (wa->readOnly()) throw xbase::Error(xbase::kReadOnlyMedia, "table is read-only", wa->table().name());
+  }
+
   NuPlant add(double plantno) {
     data::WholeValueCompare exact(data_);
     if (!gatherMaster(plantno)) return {};
@@ -212,50 +335,98 @@ class Copy {
     data::KeepPlace keepMaster(mplants);
     mplants.setOrder("plantno");
     mplants.seek(Value::number(plantno), true);
+    const std::string family = masterFamily();
+
+    // Letters the user's codepage cannot hold are asked about before any
+    // lock is taken; a table the user was not asked about is not written
+    // with lost letters.
+    std::vector<WorkArea*> asked = written(plan(family));
+    UI_STEP("INSERT INTO plants FROM master");
+    checkWritable(asked);
+    if (!storableOrAccepted(lossesOf(asked, family))) return cancelledResult();
+
     uint32_t added;
     {
       UI_STEP("LOCK families, gendata, specdata, plants");
       data::HeaderLocks locks({&families, &gendata, &specdata, &plants});
+      FileLocks fileLocks({&families, &gendata, &specdata, &plants});
       UI_STEP("INSERT INTO plants FROM master");
-      const std::string family = masterFamily();
-      values_["familycd"] = Value::text(family.empty() ? std::string() : familyCode(data_, families, data_.area("mfams")));
-      const bool blankSpecies = trimmedText(mplants, "species").empty();
-      std::optional<uint32_t> ofGenus = findPlant(plants, mplants, 1, [] { return true; });
-      std::optional<uint32_t> ofSpecies;
-      if (ofGenus && !blankSpecies) ofSpecies = findPlant(plants, mplants, 2, [] { return true; });
-
-      double genuscd, speciescd;
-      if (!ofGenus) {
-        genuscd = std::max(highest(data_, plants, "gcxsc", "genuscd"), highest(data_, gendata, "genuscd", "genuscd")) + 1;
-        speciescd = blankSpecies ? 1 : 2;
-        values_["genuscd"] = Value::number(genuscd);
-        appendFields(gendata, values_);
-        values_["speciescd"] = Value::number(speciescd);
-        appendFields(specdata, values_);
-      } else {
-        plants.go(*ofGenus);
-        genuscd = plants.get("genuscd").num();
-        values_["genuscd"] = Value::number(genuscd);
-        if (ofSpecies) {
-          plants.go(*ofSpecies);
-          speciescd = plants.get("speciescd").num();
-        } else {
-          // The species row carries the master species' sizes, gathered last.
-          speciescd = blankSpecies ? 1 : std::max(lastSpeciesCode(data_, specdata, genuscd) + 1, 2.0);
-          values_["speciescd"] = Value::number(speciescd);
-          if (!blankSpecies || !hasLiveSpecies(specdata, genuscd, 1)) appendFields(specdata, values_);
-        }
+      // Judged again under the locks: another program may have added or
+      // removed a row meanwhile. Every table is checked before the first
+      // row is written.
+      const Plan p = plan(family);
+      const std::vector<WorkArea*> tables = written(p);
+      checkWritable(tables);
+      for (WorkArea* wa : tables)
+        if (std::find(asked.begin(), asked.end(), wa) == asked.end() && !lossesOf({wa}, family).empty())
+          throw xbase::Error(xbase::kFileInUse, "table was changed by another program meanwhile", wa->table().name());
+      AppendUndo undo;
+      for (WorkArea* wa : tables) undo.keep(*wa);
+      try {
+        added = write(p, family);
+      } catch (...) {
+        // Nothing of the copy stays: the tables go back as they were,
+        // under the same locks, before the error is reported.
+        undo.restore();
+        throw;
       }
-      // The plant carries its own sizes.
-      for (const char* f : kSizeFields) values_[f] = plantValues_[f];
-      values_["genuscd"] = Value::number(genuscd);
-      values_["speciescd"] = Value::number(speciescd);
-      values_["plantno"] = Value::number(highest(data_, plants, "plantno", "plantno") + 1);
-      appendFields(plants, values_);
-      added = plants.recno();
     }
     prompter_.tell(ui::Icon::Question, "Information", {"Plant has been added from Master database"});
     return finish(plants, added);
+  }
+
+  // Writes the family, genus, species and plant rows of the plan; the new
+  // plant's record number.
+  uint32_t write(const Plan& p, const std::string& family) {
+    WorkArea& mplants = data_.area("mplants");
+    WorkArea& gendata = data_.area("gendata");
+    WorkArea& specdata = data_.area("specdata");
+    WorkArea& plants = data_.area("plants");
+    std::string familycd;
+    if (p.addFamily) {
+      UI_STEP("INSERT INTO families");
+      familycd = addFamily(data_, data_.area("families"), data_.area("mfams"));
+    } else if (p.familycd) {
+      familycd = *p.familycd;
+    }
+    values_["familycd"] = Value::text(family.empty() ? std::string() : familycd);
+    const bool blankSpecies = trimmedText(mplants, "species").empty();
+    double genuscd, speciescd;
+    if (!p.ofGenus) {
+      genuscd = std::max(highest(data_, plants, "gcxsc", "genuscd"), highest(data_, gendata, "genuscd", "genuscd")) + 1;
+      speciescd = blankSpecies ? 1 : 2;
+      values_["genuscd"] = Value::number(genuscd);
+      {
+        UI_STEP("INSERT INTO gendata");
+        appendFields(gendata, values_);
+      }
+      values_["speciescd"] = Value::number(speciescd);
+      UI_STEP("INSERT INTO specdata");
+      appendFields(specdata, values_);
+    } else {
+      plants.go(*p.ofGenus);
+      genuscd = plants.get("genuscd").num();
+      values_["genuscd"] = Value::number(genuscd);
+      if (p.ofSpecies) {
+        plants.go(*p.ofSpecies);
+        speciescd = plants.get("speciescd").num();
+      } else {
+        // The species row carries the master species' sizes, gathered last.
+        speciescd = blankSpecies ? 1 : std::max(lastSpeciesCode(data_, specdata, genuscd) + 1, 2.0);
+        values_["speciescd"] = Value::number(speciescd);
+        if (!blankSpecies || !hasLiveSpecies(specdata, genuscd, 1)) {
+          UI_STEP("INSERT INTO specdata");
+          appendFields(specdata, values_);
+        }
+      }
+    }
+    values_ = plantRow();
+    values_["genuscd"] = Value::number(genuscd);
+    values_["speciescd"] = Value::number(speciescd);
+    values_["plantno"] = Value::number(highest(data_, plants, "plantno", "plantno") + 1);
+    UI_STEP("INSERT INTO plants");
+    appendFields(plants, values_);
+    return plants.recno();
   }
 
   // The master family's name for the plant's family code; empty when the
@@ -263,6 +434,7 @@ class Copy {
   std::string masterFamily() {
     const std::string code(xbase::trim(values_["familycd"].str()));
     if (code.empty()) return {};
+    UI_STEP("SEEK mfams ORDER familycd");
     WorkArea& mfams = data_.area("mfams");
     mfams.setOrder("familycd");
     if (!mfams.seek(Value::text(code), true)) return {};
@@ -282,9 +454,12 @@ class Copy {
 
 NuPlant addFromMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter, double plantno,
                       bool showMessages) {
-  UI_STEP("CREATE CURSOR wfV6NuPlant");
-  Copy copy(vars, data, prompter, showMessages);
-  return copy.run(plantno);
+  std::optional<Copy> copy;
+  {
+    UI_STEP("CREATE CURSOR wfV6NuPlant");
+    copy.emplace(vars, data, prompter, showMessages);
+  }
+  return copy->run(plantno);
 }
 
 }  // namespace v6common

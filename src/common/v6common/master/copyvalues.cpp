@@ -1,5 +1,6 @@
 #include "common/v6common/master/copyvalues.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "xbase/codepage.h"
@@ -50,14 +51,49 @@ void appendFields(xbase::WorkArea& to, const FieldValues& values) {
   to.append(row);
 }
 
-std::string storedAs(const xbase::WorkArea& from, const char* field, const xbase::WorkArea& to, bool pad, bool caps) {
+std::string storedAs(const xbase::WorkArea& from, const char* field, const xbase::WorkArea& to, bool pad, bool caps,
+                     bool* exact) {
   const xbase::Table& ft = from.table();
   const xbase::Table& tt = to.table();
   std::string text = ft.codepage().toUtf8(ft.rawField(from.record(), from.fieldIndex(field)));
-  std::string bytes = tt.codepage().fromUtf8(xbase::trimRight(text));
+  std::string bytes;
+  const bool whole = tt.codepage().fromUtf8Exact(xbase::trimRight(text), bytes);
+  if (exact) *exact = whole;
   const size_t width = tt.field(to.fieldIndex(field)).width;
   if (bytes.size() > width || pad) bytes.resize(width, ' ');
   return caps ? tt.codepage().letters().upperBytes(bytes) : bytes;
+}
+
+std::string lostLetters(const xbase::Codepage& cp, const std::string& text) {
+  std::string lost, bytes;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    xbase::nextUtf8(text, i);
+    const std::string letter = text.substr(start, i - start);
+    if (!cp.fromUtf8Exact(letter, bytes) && lost.find(letter) == std::string::npos) lost += letter;
+  }
+  return lost;
+}
+
+void Losses::add(const xbase::Codepage& cp, const std::string& text) {
+  const std::string lost = lostLetters(cp, text);
+  if (lost.empty()) return;
+  const std::string shown(xbase::trim(text));
+  if (std::find(texts.begin(), texts.end(), shown) == texts.end()) texts.push_back(shown);
+  for (size_t i = 0; i < lost.size();) {
+    const size_t start = i;
+    xbase::nextUtf8(lost, i);
+    const std::string letter = lost.substr(start, i - start);
+    if (letters.find(letter) == std::string::npos) letters += letter;
+  }
+}
+
+void addLosses(const xbase::WorkArea& to, const FieldValues& values, Losses& losses) {
+  for (const xbase::FieldDef& f : to.fields()) {
+    auto it = values.find(xbase::lower(f.name));
+    if (it == values.end() || !it->second.isText() || !fits(f, it->second)) continue;
+    losses.add(to.table().codepage(), it->second.str());
+  }
 }
 
 }  // namespace v6common

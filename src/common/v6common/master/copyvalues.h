@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "xbase/codepage.h"
 #include "xbase/value.h"
 #include "xbase/workarea.h"
 
@@ -28,8 +29,24 @@ void appendFields(xbase::WorkArea& to, const FieldValues& values);
 // The stored bytes of text field `field` of `from`'s current record as
 // table `to` would store them: its codepage, its field of that name's
 // width (cut, and padded with blanks when `pad`), in capitals as `to`
-// compares them when `caps`.
-std::string storedAs(const xbase::WorkArea& from, const char* field, const xbase::WorkArea& to, bool pad, bool caps);
+// compares them when `caps`. `exact`, when given, tells whether `to`'s
+// codepage holds every letter (the others become "?").
+std::string storedAs(const xbase::WorkArea& from, const char* field, const xbase::WorkArea& to, bool pad, bool caps,
+                     bool* exact = nullptr);
+
+// The letters of UTF-8 `text` that `cp` cannot hold, each once, in the
+// order they first come.
+std::string lostLetters(const xbase::Codepage& cp, const std::string& text);
+
+// The letters that appending `values` to `to` (as appendFields does)
+// would lose to its codepage, with the texts they are in (UTF-8).
+struct Losses {
+  std::string letters;
+  std::vector<std::string> texts;
+  bool empty() const { return letters.empty(); }
+  void add(const xbase::Codepage& cp, const std::string& text);
+};
+void addLosses(const xbase::WorkArea& to, const FieldValues& values, Losses& losses);
 
 // Walks the rows of `wa` in order `tag` whose key, as `keyOf` makes it
 // from the current record (stored bytes, in capitals), is `wanted`, and

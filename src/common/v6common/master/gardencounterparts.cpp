@@ -20,10 +20,16 @@ const char* const kNameParts[] = {"genus", "species", "subspecies", "cultivar"};
 std::string str10(double n) { return xbase::xbaseStr(n, 10, 0); }
 
 // The first `parts` name fields of a plant record of `from`, as the key of
-// the user's tag `name` holds them (in our capitals).
-std::string nameKey(const WorkArea& from, const WorkArea& plants, int parts) {
+// the user's tag `name` holds them (in our capitals); `exact` false when
+// the user's codepage loses a letter of them.
+std::string nameKey(const WorkArea& from, const WorkArea& plants, int parts, bool* exact = nullptr) {
   std::string key;
-  for (int i = 0; i < parts; ++i) key += storedAs(from, kNameParts[i], plants, true, true);
+  if (exact) *exact = true;
+  for (int i = 0; i < parts; ++i) {
+    bool whole = true;
+    key += storedAs(from, kNameParts[i], plants, true, true, &whole);
+    if (exact && !whole) *exact = false;
+  }
   return key;
 }
 
@@ -31,9 +37,14 @@ std::string nameKey(const WorkArea& from, const WorkArea& plants, int parts) {
 
 std::optional<uint32_t> findPlant(WorkArea& plants, const WorkArea& from, int parts,
                                   const std::function<bool()>& accept) {
+  // A name that lost letters on the way is no plant of the user's: its
+  // "?" would stand for any letter.
+  bool exact = true;
+  const std::string wanted = nameKey(from, plants, parts, &exact);
+  if (!exact) return std::nullopt;
   data::KeepPlace keep(plants);
   std::optional<uint32_t> found;
-  walkKey(plants, "name", nameKey(from, plants, parts), [&] { return nameKey(plants, plants, parts); },
+  walkKey(plants, "name", wanted, [&] { return nameKey(plants, plants, parts); },
           [&] {
             if (!accept()) return false;
             found = plants.recno();
@@ -71,17 +82,18 @@ bool hasLiveSpecies(WorkArea& species, double genuscd, double speciescd) {
   return false;
 }
 
-std::string familyCode(xbase::DataSession& data, WorkArea& families, const WorkArea& mfams) {
-  const std::string wanted = storedAs(mfams, "family", families, true, true);
-  std::string found;
-  {
-    data::KeepPlace keep(families);
-    if (walkKey(families, "family", wanted, [&] { return storedAs(families, "family", families, true, true); },
-                [] { return true; }))
-      found = std::string(xbase::trimRight(families.get("ucode").str())) +
-              xbase::xbaseStr(families.get("famno").num(), 3, 0);
-  }
-  if (!found.empty()) return found;
+std::optional<std::string> findFamilyCode(WorkArea& families, const WorkArea& mfams) {
+  bool exact = true;
+  const std::string wanted = storedAs(mfams, "family", families, true, true, &exact);
+  if (!exact) return std::nullopt;
+  data::KeepPlace keep(families);
+  if (!walkKey(families, "family", wanted, [&] { return storedAs(families, "family", families, true, true); },
+               [] { return true; }))
+    return std::nullopt;
+  return std::string(xbase::trimRight(families.get("ucode").str())) + xbase::xbaseStr(families.get("famno").num(), 3, 0);
+}
+
+std::string addFamily(xbase::DataSession& data, WorkArea& families, const WorkArea& mfams) {
   const double famno = highest(data, families, "famno", "famno") + 1;
   const std::string familycd = "I" + xbase::xbaseStr(famno, 3, 0);
   families.append({{"familycd", Value::text(familycd)},

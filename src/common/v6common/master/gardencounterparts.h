@@ -18,7 +18,7 @@ namespace v6common {
 // The user's first live plant (record number) whose first `parts` name
 // fields (genus, species, subspecies, cultivar) are those of the current
 // record of `from`, in capitals, and that `accept` takes; `plants` is left
-// where it was.
+// where it was. None when the user's codepage loses a letter of the name.
 std::optional<uint32_t> findPlant(xbase::WorkArea& plants, const xbase::WorkArea& from, int parts,
                                   const std::function<bool()>& accept);
 
@@ -35,8 +35,12 @@ double lastSpeciesCode(xbase::DataSession& data, xbase::WorkArea& species, doubl
 bool hasLiveSpecies(xbase::WorkArea& species, double genuscd, double speciescd);
 
 // The user's code (`ucode` and `famno` in three places) of the family that
-// `mfams` stands on, found by name; a family missing from `families` is
-// added with the next number and `ucode` "I".
-std::string familyCode(xbase::DataSession& data, xbase::WorkArea& families, const xbase::WorkArea& mfams);
+// `mfams` stands on, found by name; nothing when `families` lacks it or
+// its codepage loses a letter of the name.
+std::optional<std::string> findFamilyCode(xbase::WorkArea& families, const xbase::WorkArea& mfams);
+
+// Adds the family `mfams` stands on to `families` with the next number and
+// `ucode` "I"; its code.
+std::string addFamily(xbase::DataSession& data, xbase::WorkArea& families, const xbase::WorkArea& mfams);
 
 }  // namespace v6common

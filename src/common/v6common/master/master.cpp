@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/v6common/photos/drives.h"
+#include "common/v6common/photos/storedpath.h"
 #include "common/v6common/database/v6openfiles.h"
 #include "data/folders.h"
 #include "data/layouts/layouts.h"
@@ -100,7 +101,7 @@ bool openMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& pr
                 const std::string& shortname, bool showMessages) {
   UI_STEP("wfMASTER");
   masterRow(data).replace("usemy", xbase::Value::logical(true));
-  if (!vars.exists("drvs")) fillDRVS(vars, data);
+  ensureDRVS(vars, data);
   const std::string serialC = serialOfDriveC(vars);
   const std::string fipath = ui::vars::text(vars, "fipath").toStdString();
 
@@ -138,7 +139,9 @@ bool openMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& pr
       }
       const std::string folder = network ? trimmed(list.area(), "folderpath")
                                          : port::onDrive(port::volumes(), *drive, trimmed(list.area(), "folderpath"));
-      const fs::path local = port::volumes().localPath(folder);
+      // The folder as the disk names it, whatever the case it was stored in.
+      const std::optional<fs::path> found = findStoredPath(folder);
+      const fs::path local = found ? *found : port::volumes().localPath(folder);
       if (!fipath.empty() && beginsWith(asFolder(local.string()), asFolder(fipath))) {
         refusedInUse = true;
         failure = inUse;

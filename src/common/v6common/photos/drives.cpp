@@ -92,4 +92,11 @@ void fillDRVS(session::Store& vars, xbase::DataSession& data) {
   }
 }
 
+void ensureDRVS(session::Store& vars, xbase::DataSession& data) {
+  auto shaped = [&] { return vars.exists("drvs") && vars.isArray("drvs") && vars.array("drvs").cols() == 4; };
+  if (shaped()) return;
+  fillDRVS(vars, data);
+  if (!shaped()) vars.createArray("drvs", 1, 4).setRow(1, {"", port::kNoDrive, "", ""});
+}
+
 }  // namespace v6common

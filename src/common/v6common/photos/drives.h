@@ -22,6 +22,11 @@ inline constexpr const char* kNoShareSerial = "00000000";
 // folder when it is not open.
 void fillDRVS(session::Store& vars, xbase::DataSession& data);
 
+// `drvs` as fillDRVS shapes it, four columns a row: built when it is
+// missing or has another shape (as the host declares it before any drive
+// is known); with no drive that qualifies, one row without a letter.
+void ensureDRVS(session::Store& vars, xbase::DataSession& data);
+
 // The volume serial of drive `letter` (empty: the drive of the current
 // folder) as 8 upper-case hex digits, kNoVolume when it cannot be read.
 std::string DiskSerial(const std::string& letter);

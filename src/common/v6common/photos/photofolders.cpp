@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 
+#include "common/v6common/photos/drives.h"
+#include "common/v6common/photos/storedpath.h"
 #include "data/place.h"
+#include "port/separator.h"
+#include "port/system.h"
 #include "port/volumes.h"
 #include "session/fieldvars.h"
 #include "session/store.h"
@@ -101,7 +105,7 @@ void fillLOCNS(const session::Store& vars, xbase::DataSession& data, PhotoScreen
   fillPeople(vars, data.area("locatns"), "locationna", "locationno", screen.locns);
 }
 
-std::string getTNpath(const session::Store& vars, xbase::DataSession& data) {
+std::string getTNpath(session::Store& vars, xbase::DataSession& data) {
   xbase::WorkArea& folders = data.area("WPfoldrs");
   data::KeepPlace keep(folders);
   folders.setOrder("projno");
@@ -110,12 +114,21 @@ std::string getTNpath(const session::Store& vars, xbase::DataSession& data) {
   if (serial.empty()) return {};
   if (trimmed(folders, "drvletter") == "\\") return trimmed(folders, "folderpath");
   const std::string rest = trimmed(folders, "nodrvpath");
-  if (rest.empty() || !vars.exists("drvs") || !vars.isArray("drvs")) return {};
+  if (rest.empty()) return {};
+  ensureDRVS(vars, data);
   const session::Array& drvs = vars.array("drvs");
   for (size_t r = 1; r <= drvs.rows(); ++r) {
     const session::Value& s = drvs(r, 3);
-    if (s.isText() && s.text() == serial && drvs(r, 1).isText() && !drvs(r, 1).text().empty())
-      return port::onDrive(port::volumes(), drvs(r, 1).text()[0], rest);
+    if (s.isText() && s.text() == serial && drvs(r, 1).isText() && !drvs(r, 1).text().empty()) {
+      std::string folder = port::onDrive(port::volumes(), drvs(r, 1).text()[0], rest);
+      // The folder as the disk names it, when it is there.
+      if (std::optional<std::filesystem::path> found = findStoredPath(folder); found && !folder.empty()) {
+        const char end = folder.back();
+        folder = port::utf8(*found);
+        if (port::isSeparator(end) && !port::isSeparator(folder.back())) folder += end;
+      }
+      return folder;
+    }
   }
   return {};
 }

@@ -36,8 +36,9 @@ void fillPHOTOGS(const session::Store& vars, xbase::DataSession& data, PhotoScre
 void fillLOCNS(const session::Store& vars, xbase::DataSession& data, PhotoScreen& screen);
 
 // The thumbnail folder (project 0 of `WPfoldrs`): its network folder, or
-// its folder on the drive of the same serial in `drvs`; empty when there is
-// none or its drive is not there.
-std::string getTNpath(const session::Store& vars, xbase::DataSession& data);
+// its folder on the drive of the same serial in `drvs` (built when it is
+// not of its shape), in the case the disk names it when it is there; empty
+// when there is none or its drive is not there.
+std::string getTNpath(session::Store& vars, xbase::DataSession& data);
 
 }  // namespace v6common

@@ -2,11 +2,13 @@
 
 #include <exception>
 
+#include "common/v6common/photos/storedpath.h"
 #include "data/photos/exif.h"
-#include "port/volumes.h"
 #include "xbase/value.h"
 
 namespace v6common {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,7 +38,9 @@ int32_t exifTextDate(std::string_view text) {
 int32_t getPicDate(const std::string& path) {
   // Whatever goes wrong with the file, the photo simply has no date.
   try {
-    std::optional<std::string> text = data::photos::exifDateTime(port::volumes().localPath(path));
+    std::optional<fs::path> file = findStoredPath(path);
+    if (!file) return 0;
+    std::optional<std::string> text = data::photos::exifDateTime(*file);
     return text ? exifTextDate(*text) : 0;
   } catch (const std::exception&) {
     return 0;

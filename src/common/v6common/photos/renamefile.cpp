@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/v6common/photos/storedpath.h"
 #include "port/separator.h"
-#include "port/volumes.h"
+#include "port/system.h"
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "xbase/error.h"
@@ -51,13 +52,12 @@ void renameWithoutReplacing(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 std::string renameFile(ui::Prompter& prompter, const std::string& path) {
-  port::Volumes& volumes = port::volumes();
-  std::error_code ec;
-  const fs::path local = volumes.localPath(path);
-  if (!fs::exists(local, ec)) {
+  const std::optional<fs::path> found = findStoredPath(path);
+  if (!found) {
     prompter.tell(ui::Icon::Question, "Warning", {"File cannot be located - not Renamed and fixed"});
     return {};
   }
+  const fs::path local = *found;
   size_t slash = path.find_last_of("/\\");
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.rfind('.');
@@ -65,10 +65,15 @@ std::string renameFile(ui::Prompter& prompter, const std::string& path) {
   const std::string ext = path.substr(dot + 1);
   const std::string name(xbase::trim(std::string_view(path).substr(nameStart, dot - nameStart)));
   const std::string renamed = path.substr(0, nameStart) + name + "." + ext;
-  const fs::path localRenamed = volumes.localPath(renamed);
+  // The new name beside the file as the disk names it.
+  const std::string onDisk = port::utf8(local.filename());
+  const size_t diskDot = onDisk.rfind('.');
+  const fs::path localRenamed =
+      local.parent_path() /
+      port::pathFromUtf8(std::string(xbase::trim(std::string_view(onDisk).substr(0, diskDot))) + onDisk.substr(diskDot));
 
   QStringList lines = reason(path, ext);
-  if (fs::exists(localRenamed, ec)) {
+  if (findStoredPath(renamed)) {
     lines << "Cannot be renamed by Hortiva Vantor"
           << "A Disc File with this name WITHOUT THE SPACE already exists on your computer"
           << ""

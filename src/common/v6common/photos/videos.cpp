@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "common/v6common/database/v6openfiles.h"
+#include "common/v6common/photos/drives.h"
+#include "common/v6common/photos/storedpath.h"
 #include "data/folders.h"
 #include "data/tableuse.h"
 #include "port/separator.h"
@@ -14,7 +16,6 @@
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "xbase/datasession.h"
-#include "xbase/file.h"
 #include "xbase/strings.h"
 
 namespace v6common {
@@ -38,11 +39,11 @@ std::string trimmed(const xbase::WorkArea& wa, const char* field) {
 }
 
 // The file at `path` (written as the suite writes paths) as this system
-// has it, whatever the case of its name; nothing when it is not there.
+// has it, whatever the case of its names; nothing when it is not there.
 std::optional<fs::path> existing(const std::string& path) {
-  fs::path found = xbase::resolveCase(port::volumes().localPath(path));
+  std::optional<fs::path> found = findStoredPath(path);
   std::error_code ec;
-  if (found.empty() || !fs::is_regular_file(found, ec)) return std::nullopt;
+  if (!found || !fs::is_regular_file(*found, ec)) return std::nullopt;
   return found;
 }
 
@@ -77,8 +78,11 @@ Located locate(const session::Store& vars, ui::Prompter& prompter, double folder
     if (!letter.isText() || letter.text().empty() || (drvs(row, 2).isNumber() && drvs(row, 2).num() == 2)) continue;
     prompter.status(QString::fromStdString("Searching for VIDEO on drive= " + letter.text() + ":"),
                     ui::StatusMode::NoWait, 1000);
-    for (const std::string& candidate : port::pathsOnDrive(port::volumes(), full, letter.text()[0]))
-      if (std::optional<fs::path> f = existing(candidate)) return {f->string(), true, true};
+    // Only the same path below the drive's root: camera file names repeat
+    // on every card, so a file of that name elsewhere is another video.
+    const std::string candidate = onOtherDrive(full, letter.text()[0]);
+    if (candidate.empty()) continue;
+    if (std::optional<fs::path> f = existing(candidate)) return {f->string(), true, true};
   }
   return r;
 }
@@ -90,7 +94,7 @@ MediaLauncher& systemLauncher() {
   return launcher;
 }
 
-void getVIDpaxnm(const session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter) {
+void getVIDpaxnm(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter) {
   xbase::WorkArea& heads = data.area("picheads");
   const double folderCode = heads.get("picpathcd").num();
   const std::string name = xbase::upper(trimmed(heads, "picfname")) + "." + trimmed(heads, "picftype");
@@ -101,6 +105,7 @@ void getVIDpaxnm(const session::Store& vars, xbase::DataSession& data, ui::Promp
   result.append({{"pathxname", xbase::Value::text("")},
                  {"diffdrive", xbase::Value::logical(false)},
                  {"gottit", xbase::Value::logical(false)}});
+  ensureDRVS(vars, data);
   Located where = locate(vars, prompter, folderCode, name);
   result.replace({{"pathxname", xbase::Value::text(where.path)},
                   {"diffdrive", xbase::Value::logical(where.otherDrive)},
@@ -134,7 +139,8 @@ bool playVideo(const session::Store& vars, xbase::DataSession& data, ui::Prompte
       break;
     }
   }
-  const fs::path video = port::volumes().localPath(path);
+  std::optional<fs::path> stored = existing(path);
+  const fs::path video = stored ? *stored : port::volumes().localPath(path);
   bool started = false;
   if (player)
     started = launcher.startPlayer(*player, video);

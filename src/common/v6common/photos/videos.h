@@ -29,7 +29,7 @@ MediaLauncher& systemLauncher();
 // for a network folder that is not there), `diffdrive` when it was found
 // on another drive of `drvs` (fixed disks, CDs and shares; flash disks are
 // not searched), `gottit` when it was found. The folder comes from `pths`.
-void getVIDpaxnm(const session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter);
+void getVIDpaxnm(session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter);
 
 // Whether file type `type` (any case) is a video type in `phototyp`, which
 // is opened from the data folder when it is not open.
