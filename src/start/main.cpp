@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/krprocs/qtappcontrol.h"
+#include "common/krprocs/whatver.h"
 #include "common/v6common/framework/resizform.h"
 #include "common/v6common/framework/screenhooks.h"
 #include "data/demo/demo.h"
@@ -81,6 +82,16 @@ int main(int argc, char** argv) {
       fs::path demo = port::pathFromUtf8(opts.makeDemo);
       data::installDemo(demo, data::DemoInstallMode::Fresh);
       std::cout << "demo created in " << demo / "program" << " and " << demo / "data" << "\n";
+      return 0;
+    }
+    // The release level of a database folder, asked without a screen.
+    if (!opts.databaseVersion.empty()) {
+      fs::path folder = port::pathFromUtf8(opts.databaseVersion);
+      session::Store vars;
+      start::applyHostVars(vars, opts.vars, {folder, folder, false});
+      xbase::DataSession data;
+      krprocs::whatVer(vars, data, folder);
+      std::cout << static_cast<int>(vars.num("dbversion")) << "\n";
       return 0;
     }
     // Printing from the command line needs no display.

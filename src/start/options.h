@@ -19,6 +19,9 @@ struct Options {
   std::string pdfFile;        // --pdf FILE
   std::string startupProbe;   // --startup-probe first|empty
   bool help = false;
+  // The menu and the version of a database folder.
+  std::string databaseVersion;  // --database-version DIR
+  bool menu = false;            // --menu
 };
 
 // Parses argv (without the program name). Problems are collected, one per
