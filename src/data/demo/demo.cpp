@@ -28,6 +28,7 @@ DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   for (const fs::path& p : {f.program, f.data})
     if (demo::holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
   // The demo's menu table is the full one a menu bar is built from.
+  fs::create_directories(f.program);
   createMenuNodefile(f.program, demoMenu());
   ensureTables(f.program, FolderKind::Program);
   ensureTables(f.data, FolderKind::Data);
