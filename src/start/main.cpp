@@ -19,6 +19,7 @@
 #include "desktop/appidentity.h"
 #include "port/system.h"
 #include "screens/kr000s00.h"
+#include "screens/kr100s68.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619s02.h"
@@ -26,6 +27,7 @@
 #include "screens/kr619s04.h"
 #include "session/store.h"
 #include "start/hostsession.h"
+#include "start/menuhost.h"
 #include "start/opener.h"
 #include "start/options.h"
 #include "start/scriptdriver.h"
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     opener.add("KR619S02", kr619::makeKR619S02);
     opener.add("KR619S03", kr619::makeKR619S03);
     opener.add("KR619S04", kr619::makeKR619S04);
+    opener.add("KR100S68", kr100::makeKR100S68);
 
     if (printing) {
       data.setDeletedHidden(true);
@@ -174,6 +177,17 @@ int main(int argc, char** argv) {
     if (scripted) {
       driver.setExit([&appControl](int status) { appControl.quit(status); });
       driver.start(*scripted);
+    }
+    // The suite's menu in a main window of its own: its programs start from there.
+    if (opts.menu) {
+      start::MenuWindow menu(ctx);
+      if (!menu.buildMenu()) {
+        std::cerr << "kr619: the menu table nodefile in " << folders.program.string()
+                  << " has no menu to build (no tag POPXBAR)\n";
+        return 2;
+      }
+      menu.show();
+      return app.exec();
     }
     kr619::KR619S01 first(ctx);
     if (!first.start()) return 2;

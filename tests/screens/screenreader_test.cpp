@@ -28,6 +28,7 @@
 
 #include "screens/divisionsreport.h"
 #include "screens/kr000s00.h"
+#include "screens/kr100s68.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619session.h"
 #include "support/fourscreens.h"
@@ -253,4 +254,16 @@ TEST(ScreenReader, TheShutdownWindowIsNamedToo) {
   testsupport::activate(&shutdown);
   EXPECT_EQ(problemsOf(&shutdown), "");
   picture(&shutdown, "KR000S00");
+}
+
+// The user guide options, opened from the menu.
+TEST(ScreenReader, TheUserGuideOptionsAreNamedReadableAndInReadingOrder) {
+  FourScreens four;
+  kr100::KR100S68 options(four.h.ctx, nullptr);
+  ASSERT_TRUE(options.start());
+  testsupport::activate(&options);
+  EXPECT_EQ(problemsOf(&options), "");
+  // Tab reaches the chosen option; the arrow keys move between the two.
+  EXPECT_EQ(tabOrder(&options), "Option1 cmdChange UGpath GetUGdir lblUGRem lblUGloc cmdHELP FLAG cmdCancel");
+  picture(&options, "KR100S68");
 }

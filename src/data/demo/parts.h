@@ -15,6 +15,10 @@ bool holdsTables(const std::filesystem::path& folder);
 // captions, flag pictures and user guide links.
 void fillProgramFolder(xbase::DataSession& s);
 
+// Program folder: the shared services' rows (the user guide options
+// screen's captions and help, balloon settings).
+void fillServices(xbase::DataSession& s);
+
 // Garden database: families, genera, species, hierarchies with notes and
 // plants filed under them.
 void fillClassification(xbase::DataSession& s);
