@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "common/v6common/framework/formlisttable.h"
 #include "common/v6common/framework/resizform.h"
 #include "common/v6common/menu/menubar.h"
 #include "data/folders.h"
@@ -26,6 +27,9 @@ MenuWindow::MenuWindow(ui::Context& ctx) : ctx_(ctx) {
   setCentralWidget(hint);
   statusBar();  // the menu items' status texts show here
   resize(760, 420);
+  // The register of screens with changes showing is open for the menu's
+  // programs, shared.
+  ctx.dispatcher.run("MAINFORM.Load", [&] { v6common::openformlist(ctx, "SH"); });
   // The host knows where the local user guide is from the installation's paths.
   if (ui::vars::text(ctx.vars, "uglocpath").isEmpty())
     ctx.dispatcher.run("MAINFORM.Init", [&] {

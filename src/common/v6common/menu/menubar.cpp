@@ -8,10 +8,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <optional>
 
 #include "common/v6common/framework/formlisttable.h"
 #include "common/v6common/framework/programswitch.h"
 #include "common/v6common/menu/findreplace.h"
+#include "data/place.h"
 #include "ui/dispatcher.h"
 #include "ui/prompter.h"
 #include "ui/vars.h"
@@ -45,7 +47,8 @@ class EscapeAsEnter : public QObject {
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(watched, &enter);
+    QWidget* focus = QApplication::focusWidget();
+    QApplication::sendEvent(focus ? static_cast<QObject*>(focus) : watched, &enter);
     return true;
   }
 };
@@ -169,9 +172,13 @@ Chosen choice(ui::Context& ctx, const QString& popnam, int barno, const QString&
     bool wasOpen = ctx.data.used("nodefile");
     openNodefile(ctx);
     xbase::WorkArea& menu = ctx.data.area("nodefile");
+    // A caller's own use of the table keeps its order and record.
+    std::optional<data::KeepPlace> place;
+    if (wasOpen) place.emplace(menu);
     std::string key = popnam.leftJustified(30, ' ', true).toStdString() + QString::number(barno).rightJustified(10).toStdString();
     bool found = hasPopxbar(menu) && (menu.setOrder("POPXBAR"), menu.seekKeyBytes(key, true));
     if (found) prog = field(menu, "progname");
+    place.reset();
     if (!wasOpen) ctx.data.close("nodefile");
     if (!found) return Chosen::Nothing;
   }
