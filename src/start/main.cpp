@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
       start::MenuWindow menu(ctx);
       if (!menu.buildMenu()) {
         std::cerr << "kr619: the menu table nodefile in " << folders.program.string()
-                  << " has no menu to build (no tag POPXBAR)\n";
+                  << " has no menu to build (no tag POPXBAR); a demo made before the menu existed"
+                     " gets one when made afresh with --make-demo\n";
         return 2;
       }
       menu.show();

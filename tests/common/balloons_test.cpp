@@ -92,6 +92,8 @@ TEST(Balloons, OneBalloonAtATimeWithItsTextAndBurstRemovesIt) {
   EXPECT_EQ(s.screen.findChildren<v6common::HelpBalloonTL*>().size(), 1);
   EXPECT_EQ(s.balloonText(), "Saves the plant");
 
+  // KR619_SCREENSHOTS=DIR saves the balloon on its screen, to look at.
+  if (QString dir = qEnvironmentVariable("KR619_SCREENSHOTS"); !dir.isEmpty()) s.screen.grab().save(dir + "/balloon-BR.png");
   v6common::burstBalloon(&s.screen);
   EXPECT_EQ(s.balloonText(), "(none)");
   EXPECT_EQ(s.screen.property("objBalloon").toString(), "");
