@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "data/menu/menutable.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
+#include "support/keys.h"
 #include "support/tempdir.h"
 #include "xbase/strings.h"
 
@@ -208,4 +210,21 @@ TEST(EditMenu, ShortcutsStatusTextsFindAndReplace) {
   EXPECT_EQ(line.text(), "aBc aBc");
   line.undo();
   EXPECT_EQ(line.text(), "abc abc");
+}
+
+TEST(MenuBar, EscapeInTheMenusWindowTypesEnter) {
+  std::vector<data::MenuRecord> records = {{"File", "File", "", false}, {"", "Quit", "EXIT", false}};
+  MenuFolder f(&records);
+  QMainWindow w;
+  auto* box = new QLineEdit(&w);
+  w.setCentralWidget(box);
+  int entered = 0;
+  QObject::connect(box, &QLineEdit::returnPressed, [&] { ++entered; });
+  ASSERT_TRUE(v6common::DoOtherMenu(f.h.ctx, w, {}));
+  testsupport::activate(&w);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(entered, 1);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(entered, 2);
 }

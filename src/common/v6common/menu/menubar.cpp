@@ -38,19 +38,27 @@ bool hasPopxbar(xbase::WorkArea& menu) {
 }
 
 // Escape in the menu's window types Enter into the control that has the
-// focus, as the suite's menus do.
+// focus, as the suite's menus do. It watches the whole application, so that
+// it comes before the control's own handling of the key, and acts only on
+// keys meant for the menu's window (not for the screens it opens).
 class EscapeAsEnter : public QObject {
  public:
-  using QObject::QObject;
+  explicit EscapeAsEnter(QMainWindow* window) : QObject(window), window_(window) {
+    QApplication::instance()->installEventFilter(this);
+  }
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != window_) return false;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QWidget* focus = QApplication::focusWidget();
-    QApplication::sendEvent(focus ? static_cast<QObject*>(focus) : watched, &enter);
+    QApplication::sendEvent(target, &enter);
     return true;
   }
+
+ private:
+  QMainWindow* window_;
 };
 
 // Runs the action on the control that has the focus, when it has one.
@@ -111,8 +119,11 @@ bool DoOtherMenu(ui::Context& ctx, QMainWindow& window, const MenuHost& host) {
   } closeAtEnd{ctx};
   if (!hasPopxbar(menu)) return false;
 
-  if (!window.findChild<EscapeAsEnter*>(QString(), Qt::FindDirectChildrenOnly))
-    window.installEventFilter(new EscapeAsEnter(&window));
+  // One filter a window, however often the menu is built again.
+  if (!window.property("escapeTypesEnter").toBool()) {
+    new EscapeAsEnter(&window);
+    window.setProperty("escapeTypesEnter", true);
+  }
   auto* bar = new QMenuBar(&window);
   window.setMenuBar(bar);  // the window deletes the bar it had
 
