@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/krprocs/whatver.h"
+#include "data/demo/demo.h"
 #include "data/layouts/layouts.h"
 #include "session/store.h"
 #include "support/tempdir.h"
@@ -108,4 +109,14 @@ TEST(WhatVer, PrintedByTheProgramWithoutChangingTheFolder) {
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 2);
   EXPECT_TRUE(p.readAllStandardError().contains("error 1"));
+}
+
+TEST(WhatVer, TheDemoIsAtTheCurrentLevel) {
+  testsupport::TempDir root("whatver");
+  data::DemoFolders demo = data::makeDemo(root.path());
+  session::Store vars;
+  vars.set("stpath", "");
+  xbase::DataSession data;
+  krprocs::whatVer(vars, data, demo.data);
+  EXPECT_EQ(vars.num("dbversion"), 6);
 }

@@ -32,6 +32,7 @@ DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   createMenuNodefile(f.program, demoMenu());
   ensureTables(f.program, FolderKind::Program);
   ensureTables(f.data, FolderKind::Data);
+  demo::addReleaseTables(f.data);
 
   xbase::DataSession s;
   s.setDeletedHidden(true);

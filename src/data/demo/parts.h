@@ -19,6 +19,10 @@ void fillProgramFolder(xbase::DataSession& s);
 // screen's captions and help, balloon settings).
 void fillServices(xbase::DataSession& s);
 
+// Garden database: the tables that tell the release level of its data
+// (`dbflog`, `parametr`, `SEBITS`), at the current level.
+void addReleaseTables(const std::filesystem::path& dataFolder);
+
 // Garden database: families, genera, species, hierarchies with notes and
 // plants filed under them.
 void fillClassification(xbase::DataSession& s);

@@ -3,6 +3,7 @@
 // and the balloon setting of a screen.
 #include "data/demo/demo.h"
 #include "data/demo/parts.h"
+#include "data/layouts/layouts.h"
 #include "xbase/datasession.h"
 
 namespace data::demo {
@@ -56,6 +57,23 @@ void fillServices(xbase::DataSession& s) {
                        "speichern.\r\nUm den Ort der Kopie zu ändern, drücken Sie Ordner wählen und dann Diesen Ort "
                        "speichern.")}});
   s.area("balloons").append({{"formname", txt("KR100S68")}, {"showthem", Value::logical(true)}});
+}
+
+}  // namespace data::demo
+
+namespace data::demo {
+
+void addReleaseTables(const std::filesystem::path& dataFolder) {
+  using namespace layout;
+  using xbase::Value;
+  // Made outside the layouts: the program itself never opens them.
+  createTable(dataFolder, table("dbflog", FolderKind::Data,
+                                {C("dbfname", 10), C("tagname", 10), C("V3DBFNAME", 10), L("UGSKIP")}));
+  createTable(dataFolder, table("parametr", FolderKind::Data, {C("sysissue", 4), C("USERFONT", 40)}));
+  createTable(dataFolder, table("SEBITS", FolderKind::Data, {C("bitname", 10)}));
+  xbase::DataSession s;
+  s.use(dataFolder, "dbflog").append({{"dbfname", Value::text("plants")}, {"tagname", Value::text("6")}});
+  s.use(dataFolder, "parametr").append({{"sysissue", Value::text("HV6")}});
 }
 
 }  // namespace data::demo
