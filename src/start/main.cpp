@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/krprocs/qtappcontrol.h"
+#include "common/krprocs/whatver.h"
 #include "common/v6common/framework/resizform.h"
 #include "common/v6common/framework/screenhooks.h"
 #include "data/demo/demo.h"
@@ -21,6 +22,7 @@
 #include "screens/kr000s01.h"
 #include "screens/kr000s03.h"
 #include "screens/krt01s01.h"
+#include "screens/kr100s68.h"
 #include "screens/kr619s01.h"
 #include "screens/divisionsreport.h"
 #include "screens/kr619s02.h"
@@ -30,6 +32,7 @@
 #include "session/store.h"
 #include "start/exitsignals.h"
 #include "start/hostsession.h"
+#include "start/menuhost.h"
 #include "start/opener.h"
 #include "start/options.h"
 #include "start/scriptdriver.h"
@@ -89,6 +92,16 @@ int main(int argc, char** argv) {
       std::cout << "demo created in " << demo / "program" << " and " << demo / "data" << "\n";
       return 0;
     }
+    // The release level of a database folder, asked without a screen.
+    if (!opts.databaseVersion.empty()) {
+      fs::path folder = port::pathFromUtf8(opts.databaseVersion);
+      session::Store vars;
+      start::applyHostVars(vars, opts.vars, {folder, folder, false});
+      xbase::DataSession data;
+      krprocs::whatVer(vars, data, folder);
+      std::cout << static_cast<int>(vars.num("dbversion")) << "\n";
+      return 0;
+    }
     // Printing from the command line needs no display.
     if (!opts.printGenus.empty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -138,6 +151,7 @@ int main(int argc, char** argv) {
     opener.add("KR000S01", kr000::makeKR000S01);
     opener.add("KR000S03", kr000::makeKR000S03);
     opener.addWindow("KRT01S01", kr000::makeKRT01S01);
+    opener.add("KR100S68", kr100::makeKR100S68);
 
     if (printing) {
       data.setDeletedHidden(true);
@@ -209,6 +223,18 @@ int main(int argc, char** argv) {
       }
       photos.show();
       QObject::connect(&photos, &QDialog::finished, &app, &QApplication::quit);
+      return app.exec();
+    }
+    // The suite's menu in a main window of its own: its programs start from there.
+    if (opts.menu) {
+      start::MenuWindow menu(ctx);
+      if (!menu.buildMenu()) {
+        std::cerr << "kr619: the menu table nodefile in " << folders.program.string()
+                  << " has no menu to build (no tag POPXBAR); a demo made before the menu existed"
+                     " gets one when made afresh with --make-demo\n";
+        return 2;
+      }
+      menu.show();
       return app.exec();
     }
     kr619::KR619S01 first(ctx);

@@ -64,6 +64,11 @@ std::string usage() {
        "                       the close box leaves goon as --set goon=T|F preset it\n"
        "  --photos AREA        show the photos of garden AREA (its code or description)\n"
        "                       in the photo screen KR619S05 instead of the genus list\n"
+       "  --database-version DIR\n"
+       "                       print the release level (0, 2, 3, 4, 5 or 6) of the garden\n"
+       "                       database in DIR, then exit\n"
+       "  --menu               show the suite's menu bar (from nodefile) in a main window,\n"
+       "                       which starts the programs of the suite\n"
        "  --script FILE        drive the screens from FILE instead of a person; message\n"
        "                       boxes are answered from it and written to standard output\n";
   for (const auto& f : flags()) o << "  " << f.option << ' ' << f.help << '\n';
@@ -128,6 +133,14 @@ Options parseOptions(const std::vector<std::string>& args, std::vector<std::stri
       if (hasValue && o.pdfFile.empty()) problems.push_back("--pdf needs a file name");
       continue;
     }
+    // The menu and the version of a database folder.
+    if (a == "--database-version") {
+      bool hasValue = i + 1 < args.size();
+      o.databaseVersion = value(i);
+      if (hasValue && o.databaseVersion.empty()) problems.push_back("--database-version needs a folder");
+      continue;
+    }
+    if (a == "--menu") { o.menu = true; continue; }
     if (a == "--startup-probe") {
       o.startupProbe = value(i);
       if (o.startupProbe != "first" && o.startupProbe != "empty")

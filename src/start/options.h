@@ -21,6 +21,9 @@ struct Options {
   std::string warning;        // --warning CODE: the system warning of that call code
   std::string photosArea;     // --photos AREA
   bool help = false;
+  // The menu and the version of a database folder.
+  std::string databaseVersion;  // --database-version DIR
+  bool menu = false;            // --menu
 };
 
 // Parses argv (without the program name). Problems are collected, one per

@@ -68,6 +68,18 @@ const ScreenConventions* table(size_t& count) {
         c.tutorial = false;
         return c;
       }(),
+      // The user guide options: modeless, closed by Cancel alone (no
+      // gestures), with no shade and no Tutorial button.
+      [] {
+        ScreenConventions c = row("KR100S68");
+        c.modal = false;
+        c.closeName = "cmdCancel";
+        c.closeCaption = "Cancel";
+        c.gestures = {false, false, false, false};
+        c.shade = false;
+        c.tutorial = false;
+        return c;
+      }(),
   };
   count = std::size(rows);
   return rows;

@@ -31,6 +31,7 @@
 #include "screens/kr000s01.h"
 #include "screens/kr000s03.h"
 #include "screens/krt01s01.h"
+#include "screens/kr100s68.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619startend.h"
 #include "support/fourscreens.h"
@@ -335,4 +336,16 @@ TEST(ScreenReader, ThePhotoScreenIsNamedReadableAndInReadingOrder) {
   s->flagClick();
   EXPECT_EQ(problemsOf(s.get()), "");
   picture(s.get(), "KR619S05-de");
+}
+
+// The user guide options, opened from the menu.
+TEST(ScreenReader, TheUserGuideOptionsAreNamedReadableAndInReadingOrder) {
+  FourScreens four;
+  kr100::KR100S68 options(four.h.ctx, nullptr);
+  ASSERT_TRUE(options.start());
+  testsupport::activate(&options);
+  EXPECT_EQ(problemsOf(&options), "");
+  // Tab reaches the chosen option; the arrow keys move between the two.
+  EXPECT_EQ(tabOrder(&options), "Option1 cmdChange UGpath GetUGdir lblUGRem lblUGloc cmdHELP FLAG cmdCancel");
+  picture(&options, "KR100S68");
 }

@@ -4,6 +4,7 @@
 
 #include "data/demo/parts.h"
 #include "data/layouts/layouts.h"
+#include "data/menu/menutable.h"
 #include "xbase/datasession.h"
 
 namespace data {
@@ -26,8 +27,12 @@ DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   DemoFolders f{dir / "program", dir / "data"};
   for (const fs::path& p : {f.program, f.data})
     if (demo::holdsTables(p)) throw std::runtime_error("the folder " + p.string() + " already holds tables");
+  // The demo's menu table is the full one a menu bar is built from.
+  fs::create_directories(f.program);
+  createMenuNodefile(f.program, demoMenu());
   ensureTables(f.program, FolderKind::Program);
   ensureTables(f.data, FolderKind::Data);
+  demo::addReleaseTables(f.data);
 
   xbase::DataSession s;
   s.setDeletedHidden(true);

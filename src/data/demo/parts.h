@@ -15,6 +15,14 @@ bool holdsTables(const std::filesystem::path& folder);
 // captions, flag pictures and user guide links.
 void fillProgramFolder(xbase::DataSession& s);
 
+// Program folder: the shared services' rows (the user guide options
+// screen's captions and help, balloon settings).
+void fillServices(xbase::DataSession& s);
+
+// Garden database: the tables that tell the release level of its data
+// (`dbflog`, `parametr`, `SEBITS`), at the current level.
+void addReleaseTables(const std::filesystem::path& dataFolder);
+
 // Garden database: families, genera, species, hierarchies with notes and
 // plants filed under them.
 void fillClassification(xbase::DataSession& s);

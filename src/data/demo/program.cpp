@@ -286,6 +286,7 @@ void fillProgramFolder(xbase::DataSession& s) {
   fillFlags(s);
   s.area("userpref").append({{"usercd", num(1)}, {"UserGuid", txt("R")}});
   s.area("syspaths").append({{"UGlocpath", txt(".\\")}});
+  fillServices(s);
 }
 
 }  // namespace data::demo

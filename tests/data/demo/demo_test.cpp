@@ -158,7 +158,9 @@ TEST_F(Demo, EveryTableIsSound) {
       Ran r = run(std::string(XBASE_TOOL) + " check " + quote(e.path()));
       EXPECT_EQ(r.status, 0) << e.path() << "\n" << r.out;
     }
-  EXPECT_EQ(tables, static_cast<int>(data::tableLayouts().size()));
+  // Beside the layouts' tables, the garden's dbflog, parametr and SEBITS,
+  // which tell the release level of its data.
+  EXPECT_EQ(tables, static_cast<int>(data::tableLayouts().size()) + 3);
 }
 
 // Perl's XBase reads the tags itself; its keys must be those of the records.
