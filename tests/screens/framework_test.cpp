@@ -10,11 +10,13 @@
 #include <QKeyEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "common/krprocs/appcontrol.h"
 #include "common/v6common/framework/formregister.h"
@@ -34,6 +36,7 @@
 #include "ui/scriptedprompter.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
+#include "xbase/strings.h"
 
 using testsupport::Garden;
 using xbase::Value;
@@ -252,4 +255,157 @@ TEST(SecondLanguage, TheGenusListsCaptionEndsInTheVersionWordAndNumber) {
   EXPECT_EQ(first.windowTitle(), "KR619S01 - Pflanzengliederungen Fassung 3");
   first.close();
   EXPECT_TRUE(p.trapped.empty());
+}
+
+namespace {
+
+// The (name, action) rows of the open-forms trace, separators left out.
+std::vector<std::pair<std::string, std::string>> traced(const Program& p) {
+  std::vector<std::pair<std::string, std::string>> out;
+  xbase::DataSession s;
+  xbase::WorkArea& wa = s.use(p.garden.programDir(), "wfformlist");
+  for (wa.goTop(); !wa.eof(); wa.skip()) {
+    std::string name(xbase::trimRight(wa.get("formname").str()));
+    if (!name.empty()) out.emplace_back(name, std::string(xbase::trimRight(wa.get("actionflag").str())));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Activation, TheGenusListActivatedLateUnderTheDivisionsScreenLeavesItOpen) {
+  Program p;
+  p.vars.set("putraceformlogs", true);
+  kr619::KR619S01 first(p.ctx);
+  ASSERT_TRUE(first.start());
+  first.show();
+  first.activated();
+  first.genusList()->setCurrentRow(0);
+  QStringList whileOpen;
+  bool stayed = false;
+  size_t tracedBeforeClose = 0;
+  whenShowing("KR619S02", [&](ui::Form* divisions) {
+    divisions->activated();
+    // The window system activates the genus list late, as it does without
+    // a window manager.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&first, &activate);
+    QApplication::processEvents();
+    stayed = divisions->isVisible() && QApplication::activeModalWidget() == divisions;
+    whileOpen = p.registered();
+    tracedBeforeClose = traced(p).size();
+    divisions->close();
+  });
+  QTimer::singleShot(20000, [] {
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  first.genusDoubleClick();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(whileOpen, (QStringList{"MAINFORM", "KR619S01", "KR619S02"}));
+  // Back on the genus list: one activation, however many the window
+  // system sends.
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&first, &activate);
+  auto rows = traced(p);
+  ASSERT_GE(rows.size(), tracedBeforeClose);
+  std::vector<std::pair<std::string, std::string>> after(rows.begin() + static_cast<std::ptrdiff_t>(tracedBeforeClose),
+                                                          rows.end());
+  using Row = std::pair<std::string, std::string>;
+  EXPECT_EQ(after, (std::vector<Row>{{"KR619S02", "Rele"}, {"MAINFORM", "Undo"}, {"KR619S01", "Undo"}}));
+  EXPECT_EQ(p.registered(), (QStringList{"MAINFORM", "KR619S01"}));
+  first.close();
+  EXPECT_TRUE(p.trapped.empty());
+}
+
+TEST(UnwindChain, UnsavedTypingIsAskedAboutOnceAndNoStopsTheChainThere) {
+  for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+    bool yes = answer == ui::Answer::Yes;
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Program p;
+    p.garden.node(10, 2, 3, "Rugosa");
+    kr619::KR619S01 first(p.ctx);
+    ASSERT_TRUE(first.start());
+    first.show();
+    first.activated();
+    first.genusList()->setCurrentRow(0);
+    bool editStayed = false, divisionsStayed = false;
+    whenShowing("KR619S02", [&](ui::Form* divisions) {
+      divisions->activated();
+      whenShowing("KR619S04", [&](ui::Form* edit) {
+        edit->activated();
+        auto* desc = edit->findChild<QLineEdit*>("DivDesc");
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "x");
+        QApplication::sendEvent(desc, &key);
+        p.prompter.script(answer);
+        wheel(edit->findChild<ui::CloseButton*>("cmdClose"));
+        editStayed = edit->isVisible();
+        if (editStayed) {
+          // The user keeps the typing and later closes the dialog himself.
+          p.prompter.script(ui::Answer::Yes);
+          edit->findChild<ui::CloseButton*>("cmdClose")->click();
+        }
+      });
+      static_cast<kr619::KR619S02*>(divisions)->divsList()->setCurrentRow(0);
+      static_cast<kr619::KR619S02*>(divisions)->divsDoubleClick();
+      divisionsStayed = divisions->isVisible();
+      if (divisionsStayed) divisions->close();
+    });
+    QTimer::singleShot(20000, [] {
+      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    first.genusDoubleClick();
+    EXPECT_EQ(editStayed, !yes);
+    EXPECT_EQ(divisionsStayed, !yes);  // the chain stopped where the user said No
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_FALSE(ui::vars::flag(p.vars, "goscreen1"));
+    // One question for the gesture (and, after No, one for the close click).
+    auto boxes = p.prompter.boxes();
+    ASSERT_EQ(boxes.size(), yes ? 1u : 2u);
+    EXPECT_EQ(boxes[0].lines.last(), "Do you wish to continue (changes will not be saved)");
+    first.close();
+    EXPECT_TRUE(p.trapped.empty());
+  }
+}
+
+TEST(SecondLanguage, AFlagWithoutAPictureNamesTheLanguageAndSwitchesBack) {
+  enum class Flags { NoTable, NoSuchFlag, Damaged };
+  for (Flags f : {Flags::NoTable, Flags::NoSuchFlag, Flags::Damaged}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    Program p;
+    p.vars.set("PA_altlang", true);
+    p.vars.set("oflag", 7);
+    p.vars.set("olangname", "Deutsch");
+    p.garden.add("captions",
+                 {{"formcd", Value::text("KR619S01")},
+                  {"dadname", Value::text("KR619S01")},
+                  {"labelname", Value::text("QUIT")},
+                  {"ocaption", Value::text("Schließen")}},
+                 true);
+    std::filesystem::path flags = p.garden.programDir() / "flags.dbf";
+    if (f == Flags::NoSuchFlag)
+      p.garden.add("flags",
+                   {{"flagno", Value::number(1)}, {"flagstrpic", Value::binary(testsupport::flagPicture(Qt::blue))}},
+                   true);
+    if (f == Flags::NoTable) std::filesystem::remove(flags);
+    if (f == Flags::Damaged) std::filesystem::resize_file(flags, 100);
+    kr619::KR619S01 first(p.ctx);
+    ASSERT_TRUE(first.start());
+    first.show();
+    EXPECT_TRUE(first.altlang());
+    EXPECT_EQ(first.findChild<QPushButton*>("QUIT")->text(), "Schließen");
+    ASSERT_TRUE(first.flag()->isVisible());
+    EXPECT_EQ(first.flag()->text(), "Deutsch");
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(first.flag(), &space);
+    EXPECT_FALSE(first.altlang());
+    EXPECT_EQ(first.findChild<QPushButton*>("QUIT")->text(), "Close");
+    if (f == Flags::NoSuchFlag) {
+      EXPECT_EQ(first.flag()->text(), "");  // the main language's picture
+      EXPECT_EQ(first.flag()->pixmap().toImage().pixelColor(3, 3), QColor(Qt::blue));
+    } else {
+      EXPECT_EQ(first.flag()->text(), "English");
+    }
+    first.close();
+    EXPECT_TRUE(p.trapped.empty());
+  }
 }
