@@ -66,6 +66,9 @@ bool Form::start() {
     flagSetup();
     nameFromLabels(this);
     if (close_ && close_->accessibleDescription().isEmpty()) close_->setAccessibleDescription(closeGesturesText());
+    // The fonts, captions and flag are in: the size and place are final
+    // before the window is made.
+    settle();
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -19,8 +20,11 @@
 #include <filesystem>
 
 #include "common/krprocs/appcontrol.h"
+#include "common/v6common/framework/formposn.h"
 #include "common/v6common/framework/formregister.h"
 #include "common/v6common/framework/screenhooks.h"
+#include "common/v6common/framework/windowplace.h"
+#include "data/demo/demo.h"
 #include "screens/kr619s01.h"
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
@@ -31,8 +35,10 @@
 #include "support/fakescreens.h"
 #include "support/flagpicture.h"
 #include "support/garden.h"
+#include "support/tempdir.h"
 #include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/fit.h"
 #include "ui/scriptedprompter.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
@@ -408,4 +414,136 @@ TEST(SecondLanguage, AFlagWithoutAPictureNamesTheLanguageAndSwitchesBack) {
     first.close();
     EXPECT_TRUE(p.trapped.empty());
   }
+}
+
+namespace {
+
+// One run of the program on the demo in `dir`, with the host's defaults
+// changed by `adjust`: the genus list started, genus Clematis chosen.
+struct DemoRun {
+  krprocs::ScriptedAppControl app;
+  testsupport::Harness h;
+  v6common::ScreenHooks hooks;
+  ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher, hooks};
+  std::unique_ptr<kr619::KR619S01> first;
+  DemoRun(const std::filesystem::path& dir, const std::function<void(session::Store&)>& adjust) {
+    krprocs::setAppControl(&app);
+    start::applyHostVars(h.vars, start::defaultHostVars(), {dir / "data", dir / "program", false});
+    adjust(h.vars);
+    first = std::make_unique<kr619::KR619S01>(ctx);
+    first->start();
+    h.vars.set("genuscd", 2.0);
+    h.vars.set("genus", "Clematis");
+  }
+  std::unique_ptr<ui::Form> adding(bool started = true) {
+    std::unique_ptr<ui::Form> s(kr619::makeKR619S03(ctx, nullptr, {QString("TOP"), 0.0, QString()}));
+    if (started) s->start();
+    return s;
+  }
+  // KR619S03 in the user's fonts and the second language, not yet fitted
+  // to any desktop.
+  std::unique_ptr<ui::Form> addingUnfitted() {
+    std::unique_ptr<ui::Form> s = adding(false);
+    hooks.rescale(*s);
+    s->flagClick();
+    return s;
+  }
+};
+
+void german(session::Store& v) { v.set("PA_altlang", true); }
+
+}  // namespace
+
+TEST(Place, AScreenOpensWhereItWasLeftWhateverLanguageAndFontItShows) {
+  testsupport::TempDir dir("place");
+  data::installDemo(dir.path(), data::DemoInstallMode::Fresh);
+  QPoint origin = v6common::currentDesktop().origin();
+  // Left by the user at 207 down and 97 across, smaller than any language
+  // and font lets it be.
+  {
+    DemoRun run(dir.path(), [](session::Store&) {});
+    v6common::storeFormposn(run.h.data, dir.path() / "program", 1, "KR619S03", {207, 97, 200, 120}, std::nullopt);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(session::Store&)> adjust;
+  };
+  for (const Case& c : {Case{"English", [](session::Store&) {}}, Case{"German", german},
+                        Case{"14 points", [](session::Store& v) { v.set("pufontsize", 14); }},
+                        Case{"German at 14 points bold", [](session::Store& v) {
+                               german(v);
+                               v.set("pufontsize", 14);
+                               v.set("pufontbold", true);
+                             }},
+                        Case{"English again", [](session::Store&) {}}}) {
+    SCOPED_TRACE(c.what);
+    DemoRun run(dir.path(), c.adjust);
+    std::unique_ptr<ui::Form> s = run.adding();
+    QSize laidOut = s->size();
+    s->show();
+    // Nothing had to grow it once it was placed: its size and place were
+    // applied when its layout's minimum was known.
+    EXPECT_EQ(s->size(), laidOut);
+    EXPECT_EQ(s->frameGeometry().topLeft(), origin + QPoint(97, 207));
+    s->close();
+    auto stored = v6common::readFormposn(run.h.data, dir.path() / "program", 1, "KR619S03");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->place.t, 207);
+    EXPECT_EQ(stored->place.l, 97);
+    run.first->close();
+    EXPECT_TRUE(run.h.trapped.empty());
+  }
+}
+
+TEST(Desktop, A22PointGermanScreenFitsA1600PixelDesktopAndScrollsOnASmallerOne) {
+  testsupport::TempDir dir("desktop");
+  data::installDemo(dir.path(), data::DemoInstallMode::Fresh);
+  DemoRun run(dir.path(), [](session::Store& v) {
+    german(v);
+    v.set("pufontsize", 22);
+    v.set("pufontbold", true);
+  });
+  const int title = v6common::titleBarHeight();
+  {
+    std::unique_ptr<ui::Form> s = run.addingUnfitted();
+    ASSERT_EQ(s->findChild<QPushButton*>("ADD")->text(), "Hinzufügen");
+    ASSERT_GT(s->layout()->totalMinimumSize().width(), 1600);  // as laid out it would not fit
+    const QSize room(1600, 1000 - title);
+    EXPECT_EQ(ui::fitInto(*s, room), ui::Fit::Wrapped);
+    s->layout()->setGeometry(s->rect());  // laid out at that size, as showing it would
+    EXPECT_LE(s->width(), room.width());
+    EXPECT_LE(s->height(), room.height());
+    for (const char* name : {"cmdClose", "FLAG", "ADD", "DivDesc", "lblabrdesc"}) {
+      auto* w = s->findChild<QWidget*>(name);
+      ASSERT_TRUE(w) << name;
+      QRect at(w->mapTo(s.get(), QPoint()), w->size());
+      EXPECT_TRUE(s->rect().contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                          << at.height() << " in " << s->width() << "x" << s->height();
+    }
+    s->close();
+  }
+  {
+    // Too small a desktop for wrapping alone: the controls scroll, and stay
+    // the screen's own (the language still switches back).
+    std::unique_ptr<ui::Form> s = run.addingUnfitted();
+    EXPECT_EQ(ui::fitInto(*s, QSize(500, 300)), ui::Fit::Scrolled);
+    EXPECT_LE(s->width(), 500);
+    EXPECT_LE(s->height(), 300);
+    ASSERT_TRUE(ui::scrolledContents(s.get()));
+    auto* add = s->findChild<QPushButton*>("ADD");
+    EXPECT_EQ(add->text(), "Hinzufügen");
+    s->flagClick();
+    EXPECT_EQ(add->text(), "Add");
+    EXPECT_EQ(add->font().pointSize(), 22);
+    s->close();
+  }
+  // Shown on this desktop, whatever its size, it opens within it.
+  std::unique_ptr<ui::Form> s = run.adding();
+  s->show();
+  QSize room = ui::roomAt(s->pos());
+  EXPECT_LE(s->width(), room.width());
+  EXPECT_LE(s->height(), room.height());
+  s->close();
+  run.first->close();
+  EXPECT_TRUE(run.h.trapped.empty());
 }
