@@ -26,11 +26,6 @@ long long distanceSquared(const QRect& r, const QPoint& p) {
   return dx * dx + dy * dy;
 }
 
-int titleBar() {
-  QStyle* style = QApplication::style();
-  return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
-}
-
 // The height the layout needs at width `w`, wrapped labels included.
 int neededHeight(QLayout* l, int w) {
   int h = l->totalMinimumSize().height();
@@ -72,7 +67,18 @@ QWidget* scrollControls(QWidget& screen) {
 
 }  // namespace
 
+int titleBarHeight() {
+  QStyle* style = QApplication::style();
+  return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+}
+
 QSize roomAt(const QPoint& at) {
+  QSize room = areaAt(at).size();
+  room.setHeight(room.height() - titleBarHeight());
+  return room;
+}
+
+QRect areaAt(const QPoint& at) {
   QScreen* best = QGuiApplication::screenAt(at);
   if (!best) {
     long long bestDistance = std::numeric_limits<long long>::max();
@@ -84,10 +90,7 @@ QSize roomAt(const QPoint& at) {
       }
     }
   }
-  if (!best) return {};
-  QSize room = best->availableGeometry().size();
-  room.setHeight(room.height() - titleBar());
-  return room;
+  return best ? best->availableGeometry() : QRect();
 }
 
 QWidget* scrolledContents(const QWidget* screen) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -16,6 +17,11 @@ namespace ui {
 // available area of the monitor holding that point, or of the nearest one,
 // less one title bar in height.
 QSize roomAt(const QPoint& at);
+// The available area of the monitor holding `at`, or of the nearest one;
+// empty when there is no monitor.
+QRect areaAt(const QPoint& at);
+// One title bar's height, as the window system draws it.
+int titleBarHeight();
 
 enum class Fit {
   AsIs,      // it fitted as laid out

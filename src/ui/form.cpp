@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QStyle>
+#include <algorithm>
 #include <QTextEdit>
 
 #include "ui/accessible.h"
@@ -333,7 +334,24 @@ void Form::settle() {
   ensurePolished();
   if (layout()) layout()->activate();
   fitToDesktop();
+  keepOnMonitor();
 }
+
+void Form::keepOnMonitor() {
+  if (!testAttribute(Qt::WA_Moved)) return;  // the window system places it
+  QPoint at = pushed_ && pos() == pushedTo_ ? pushedFrom_ : pos();
+  QRect area = areaAt(at);
+  if (area.isEmpty()) return;
+  QSize frame(width(), height() + titleBarHeight());
+  QPoint in(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())),
+            std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+  pushed_ = in != at;
+  pushedFrom_ = at;
+  pushedTo_ = in;
+  if (in != pos()) move(in);
+}
+
+QPoint Form::placeToRemember() const { return pushed_ && pos() == pushedTo_ ? pushedFrom_ : pos(); }
 
 void Form::fitToDesktop() {
   if (!layout()) return;

@@ -68,6 +68,11 @@ class Form : public QDialog {
   HelpButton* helpButton() const { return help_; }
   CloseButton* closeButton() const { return close_; }
 
+  // The top-left corner of the window to remember: where the user left it,
+  // also while the screen shows pushed in from its monitor's edge because
+  // it is larger now (other fonts, the other language) than it was then.
+  QPoint placeToRemember() const;
+
   // The window shade, as its click handler: true covers the screen, false
   // hides it; nothing happens unless the session's windowshade is true.
   void shadeClick(bool show);
@@ -165,6 +170,9 @@ class Form : public QDialog {
   void settle();
   // Keeps the screen within the available desktop area it is on.
   void fitToDesktop();
+  // Moves a screen placed beyond its monitor's right or bottom edge in, just
+  // as far as it must.
+  void keepOnMonitor();
   // The controls the conventions table names as help targets.
   void addConventionalHelpTargets();
   // Enter that no control took for a meaning of its own.
@@ -187,6 +195,8 @@ class Form : public QDialog {
   int childrenOpen_ = 0;   // modal children opened by openChild, still open
   bool active_ = false;    // activation has run since the screen last lost the focus
   bool settled_ = false;
+  bool pushed_ = false;    // keepOnMonitor moved it from pushedFrom_ to pushedTo_
+  QPoint pushedFrom_, pushedTo_;
   CloseGestures gestures_;
   bool unwindAfterHelp_ = true;
   WindowShade* shade_ = nullptr;

@@ -484,7 +484,17 @@ TEST(Place, AScreenOpensWhereItWasLeftWhateverLanguageAndFontItShows) {
     // Nothing had to grow it once it was placed: its size and place were
     // applied when its layout's minimum was known.
     EXPECT_EQ(s->size(), laidOut);
-    EXPECT_EQ(s->frameGeometry().topLeft(), origin + QPoint(97, 207));
+    // Where it was left; pushed in from the monitor's edge only while it is
+    // too large to show whole there.
+    const QPoint left = origin + QPoint(97, 207);
+    const QSize frame = s->size() + QSize(0, v6common::titleBarHeight());
+    const QRect area = ui::areaAt(left);
+    if (area.contains(QRect(left, frame))) {
+      EXPECT_EQ(s->pos(), left);
+    } else {
+      EXPECT_TRUE(area.contains(QRect(s->pos(), frame)));
+      EXPECT_LT(s->pos().x(), left.x());
+    }
     s->close();
     auto stored = v6common::readFormposn(run.h.data, dir.path() / "program", 1, "KR619S03");
     ASSERT_TRUE(stored);
