@@ -75,6 +75,9 @@ bool Form::start() {
 
 namespace {
 
+constexpr const char* kFlagStyle =
+    "QLabel#FLAG { border: 2px solid transparent; } QLabel#FLAG:focus { border-color: palette(highlight); }";
+
 // What the flag tells a screen reader.
 void describeFlag(QLabel* flag, bool second) {
   if (flag)
@@ -127,12 +130,17 @@ void Form::showFlag(bool second) {
   }
   flag_->clear();
   flag_->setFixedSize(36, 24);
+  flag_->setStyleSheet(kFlagStyle);
   ctx_.hooks.showflag(*this, number);
   if (flag_->pixmap().isNull()) {
     flag_->setText(languageName(second));
+    if (close_) flag_->setFont(close_->font());  // read as the buttons beside it are
     flag_->setMinimumSize(36, 24);
     flag_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     flag_->setAlignment(Qt::AlignCenter);
+    // Drawn as something to press, not as a caption.
+    flag_->setStyleSheet("QLabel#FLAG { border: 2px solid palette(mid); padding: 0 4px; } "
+                         "QLabel#FLAG:focus { border-color: palette(highlight); }");
     flag_->adjustSize();
   }
   describeFlag(flag_, second);
@@ -483,7 +491,8 @@ QLabel* Form::makeFlag() {
   flag_->installEventFilter(this);
   // Reached by Tab like a button, with a frame that shows the focus.
   flag_->setFocusPolicy(Qt::TabFocus);
-  flag_->setStyleSheet("QLabel#FLAG { border: 2px solid transparent; } QLabel#FLAG:focus { border-color: palette(highlight); }");
+  flag_->setStyleSheet(kFlagStyle);
+  flag_->setCursor(Qt::PointingHandCursor);
   describe(flag_, "Language flag", "Switches the screen between its two languages: a click, or Enter or Space");
   return flag_;
 }
