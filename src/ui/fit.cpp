@@ -102,8 +102,7 @@ QWidget* scrolledContents(const QWidget* screen) {
 Fit fitInto(QWidget& screen, const QSize& room) {
   QLayout* l = screen.layout();
   if (!l || room.width() <= 0 || room.height() <= 0) return Fit::AsIs;
-  if (QWidget* contents = scrolledContents(&screen)) {
-    (void)contents;
+  if (scrolledContents(&screen)) {
     screen.resize(screen.size().boundedTo(room));
     return Fit::Scrolled;
   }

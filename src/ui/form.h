@@ -108,6 +108,10 @@ class Form : public QDialog {
   // What a drop on `target` does (public for the tests' sake).
   void helpDropped(QWidget* target);
 
+  // The first show lays the screen out again before the window is made (in
+  // case it changed since its start), so that its place and size are final.
+  void setVisible(bool visible) override;
+
   // Runs `handler` through the dispatcher under the name `routine`.
   bool handle(const QString& routine, const std::function<void()>& handler);
 
@@ -145,9 +149,6 @@ class Form : public QDialog {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* e) override;
-  // The first show lays the screen out before the window is made, so that
-  // the place and size restored at Init are final (see settle()).
-  void setVisible(bool visible) override;
   void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   // The window's own close box asks as the close button's click does.
