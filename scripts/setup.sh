@@ -14,6 +14,8 @@ packages=(
   # The Windows build of the engine (scripts/test-windows.sh): MinGW-w64,
   # GoogleTest's sources, Wine to run what it builds.
   g++-mingw-w64-x86-64-posix googletest wine64
+  # A real X display for the test of the screens without a window manager.
+  xvfb xauth xdotool
 )
 
 missing=()

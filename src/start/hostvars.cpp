@@ -36,7 +36,7 @@ const std::vector<HostVarDef>& hostVarDefs() {
       {"scrHeight", K::Number, "800", "screen height the layouts assume", 1, 32767},
       {"addtofont", K::Number, "0", "points added to fonts by proportional rescaling", -72, 72},
       {"pudocolors", K::Logical, "F", "apply the colour scheme"},
-      {"pufontsize", K::Number, "9", "general font size", 1, 72},
+      {"pufontsize", K::Number, "9", "general font size (0 keeps the designed sizes)", 0, 72},
       {"puuserfont", K::Text, "", "general font name (empty: as designed)"},
       {"pufontbold", K::Logical, "F", "general font bold"},
       {"windowshade", K::Logical, "T", "cover a screen while its child is open"},

@@ -41,7 +41,7 @@ const HostVarDef* findHostVar(const std::string& name);  // any case
 // which give the stored spelling). Returns nullopt when it does not fit.
 std::optional<HostValue> parseHostValue(const HostVarDef& def, const std::string& text);
 
-// What a value of `def` must be, for messages: "a whole number from 1 to 72".
+// What a value of `def` must be, for messages: "a whole number from 0 to 72".
 std::string expectedValue(const HostVarDef& def);
 
 // The host's variables by name (as in hostVarDefs()).

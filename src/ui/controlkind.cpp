@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "ui/fit.h"
+
 namespace ui {
 
 namespace {
@@ -107,7 +109,16 @@ bool hasFont(ControlKind k) {
 
 void markAsImage(QLabel* label) { label->setProperty(kImageProperty, true); }
 
-QList<QWidget*> screenControls(const QWidget* screen) { return childControls(screen); }
+QList<QWidget*> screenControls(const QWidget* screen) {
+  // A screen too large for the desktop scrolls its controls: they are still
+  // the screen's own.
+  QWidget* scrolled = scrolledContents(screen);
+  if (!scrolled) return childControls(screen);
+  QList<QWidget*> out;
+  for (QWidget* w : childControls(screen))
+    if (!w->isAncestorOf(scrolled)) out << w;
+  return out + childControls(scrolled);
+}
 
 QList<QWidget*> pagesOf(const QWidget* pageFrame) {
   QList<QWidget*> out;

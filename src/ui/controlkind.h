@@ -25,7 +25,8 @@
 // a page's font is set on the tab bar.
 //
 // "Placed directly on the screen" means a widget whose parent is the screen
-// itself, whatever layouts hold it; windows the screen owns (dialogs, message
+// itself (or the part of a screen too large for the desktop that scrolls,
+// ui/fit.h), whatever layouts hold it; windows the screen owns (dialogs, message
 // boxes) are not its controls. A page's controls are the widgets whose parent
 // is the page; a group's buttons are the buttons whose parent is the group.
 // Everything is taken in the order the widgets were made.

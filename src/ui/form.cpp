@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -10,15 +11,18 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "ui/controlkind.h"
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QStyle>
+#include <algorithm>
 #include <QTextEdit>
 
 #include "ui/accessible.h"
 #include "ui/dispatcher.h"
+#include "ui/fit.h"
 #include "ui/formhooks.h"
 #include "ui/pictures.h"
 #include "ui/screenopener.h"
@@ -63,10 +67,16 @@ bool Form::start() {
     flagSetup();
     nameFromLabels(this);
     if (close_ && close_->accessibleDescription().isEmpty()) close_->setAccessibleDescription(closeGesturesText());
+    // The fonts, captions and flag are in: the size and place are final
+    // before the window is made.
+    settle();
   });
 }
 
 namespace {
+
+constexpr const char* kFlagStyle =
+    "QLabel#FLAG { border: 2px solid transparent; } QLabel#FLAG:focus { border-color: palette(highlight); }";
 
 // What the flag tells a screen reader.
 void describeFlag(QLabel* flag, bool second) {
@@ -98,31 +108,71 @@ void Form::flagSetup() {
     altlang_ = false;
     flagClick();
   } else {
-    ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
-    describeFlag(flag_, false);
+    showFlag(false);
   }
-  // A flag without a picture would only leave a gap in the foot row.
-  flag_->setVisible(!flag_->pixmap().isNull());
+  flag_->show();
+}
+
+QString Form::languageName(bool second) const {
+  if (!second) return "English";
+  QString name = vars::text(ctx_.vars, "olangname").trimmed();
+  QString none = vars::text(ctx_.vars, "initchar").trimmed();
+  return name.isEmpty() || (!none.isEmpty() && name == none) ? QString("Second language") : name;
+}
+
+void Form::showFlag(bool second) {
+  // A flag without a picture (no record, an empty or damaged one, no flags
+  // table) must still switch: it shows the language's name instead.
+  const int number = static_cast<int>(vars::number(ctx_.vars, second ? "oflag" : "eflag"));
+  if (!flag_) {
+    ctx_.hooks.showflag(*this, number);
+    return;
+  }
+  flag_->clear();
+  flag_->setFixedSize(36, 24);
+  flag_->setStyleSheet(kFlagStyle);
+  ctx_.hooks.showflag(*this, number);
+  if (flag_->pixmap().isNull()) {
+    flag_->setText(languageName(second));
+    if (close_) flag_->setFont(close_->font());  // read as the buttons beside it are
+    flag_->setMinimumSize(36, 24);
+    flag_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    flag_->setAlignment(Qt::AlignCenter);
+    // Drawn as something to press, not as a caption.
+    flag_->setStyleSheet("QLabel#FLAG { border: 2px solid palette(mid); padding: 0 4px; } "
+                         "QLabel#FLAG:focus { border-color: palette(highlight); }");
+    flag_->adjustSize();
+  }
+  describeFlag(flag_, second);
 }
 
 void Form::flagClick() {
   if (altlang_) {
     altlang_ = false;
-    ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "eflag")));
+    showFlag(false);
     ctx_.hooks.getcaptions(*this, "e");
   } else {
     altlang_ = true;
-    ctx_.hooks.showflag(*this, static_cast<int>(vars::number(ctx_.vars, "oflag")));
+    showFlag(true);
     ctx_.hooks.getcaptions(*this, "o");
     if (conventions_.versionInSecondCaption)
       setCaption(this, windowTitle() + " " + vars::text(ctx_.vars, "puVersText") + " " +
                            property("ProgVersion").toString());
   }
-  describeFlag(flag_, altlang_);
   nameFromLabels(this);  // names taken from labels follow the captions now shown
+  // Longer captions must not take the screen past the desktop.
+  if (isVisible()) fitToDesktop();
+}
+
+bool Form::underModalChild() const {
+  if (childrenOpen_ > 0) return true;
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal != this && modal->isVisible();
 }
 
 void Form::activated() {
+  if (underModalChild()) return;
+  active_ = true;
   handle("Activate", [&] {
     if (!formlogged_) {
       ctx_.hooks.addtoformlist(*this, name_);
@@ -143,26 +193,37 @@ void Form::shadeClick(bool show) {
 bool Form::openChild(const QString& name, const QVariantList& args, bool unwind) {
   shadeClick(true);
   offdoing_ = "XXXX";
-  ctx_.opener.openModal(name, this, args);
-  // A modal child has closed: this screen is active again.
-  activated();
+  active_ = false;
+  {
+    struct Open {
+      int& count;
+      explicit Open(int& c) : count(c) { ++count; }
+      ~Open() { --count; }
+    } open(childrenOpen_);
+    ctx_.opener.openModal(name, this, args);
+  }
+  // A modal child has closed: this screen is active again, once, whether
+  // or not the window system has said so yet.
+  if (!active_) activated();
   return unwind && unwindCheck();
 }
 
 bool Form::unwindCheck() {
-  if (firstScreen_) {
-    if (vars::flag(ctx_.vars, "getoutprog")) {
-      close();
-      return true;
-    }
+  bool leave = vars::flag(ctx_.vars, "getoutprog");
+  bool home = vars::flag(ctx_.vars, "goscreen1");
+  if (firstScreen_) home = false;
+  if (!leave && !home) {
+    if (firstScreen_) vars::setFlag(ctx_.vars, "goscreen1", false);
+    return false;
+  }
+  if (!confirmClose()) {
+    // The user keeps this screen: the chain stops unwinding here.
+    vars::setFlag(ctx_.vars, "getoutprog", false);
     vars::setFlag(ctx_.vars, "goscreen1", false);
     return false;
   }
-  if (vars::flag(ctx_.vars, "getoutprog") || vars::flag(ctx_.vars, "goscreen1")) {
-    close();
-    return true;
-  }
-  return false;
+  close();
+  return true;
 }
 
 void Form::closeClick() {
@@ -174,6 +235,7 @@ void Form::closeClick() {
 void Form::closeRightClick() {
   if (!gestures_.rightClickCloses) return;
   handle("Close.RightClick", [&] {
+    if (!confirmClose()) return;
     if (gestures_.rightClickLeaves) vars::setFlag(ctx_.vars, "getoutprog", true);
     close();
   });
@@ -182,6 +244,7 @@ void Form::closeRightClick() {
 void Form::closeWheel() {
   if (!gestures_.wheelCloses) return;
   handle("Close.MouseWheel", [&] {
+    if (!confirmClose()) return;
     if (gestures_.wheelGoesHome) vars::setFlag(ctx_.vars, "goscreen1", true);
     close();
   });
@@ -260,8 +323,50 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) activated();
+  // Once per time the screen becomes the active window: openChild may have
+  // run the activation of a child's return already.
+  if (e->type() == QEvent::WindowActivate && !active_) activated();
+  if (e->type() == QEvent::WindowDeactivate) active_ = false;
   return QDialog::event(e);
+}
+
+void Form::setVisible(bool visible) {
+  if (visible && !settled_) {
+    settled_ = true;
+    settle();
+  }
+  QDialog::setVisible(visible);
+}
+
+void Form::settle() {
+  ensurePolished();
+  if (layout()) layout()->activate();
+  fitToDesktop();
+  keepOnMonitor();
+}
+
+void Form::keepOnMonitor() {
+  if (!testAttribute(Qt::WA_Moved)) return;  // the window system places it
+  QPoint at = pushed_ && pos() == pushedTo_ ? pushedFrom_ : pos();
+  QRect area = areaAt(at);
+  if (area.isEmpty()) return;
+  QSize frame(width(), height() + titleBarHeight());
+  QPoint in(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())),
+            std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+  pushed_ = in != at;
+  pushedFrom_ = at;
+  pushedTo_ = in;
+  if (in != pos()) move(in);
+}
+
+QPoint Form::placeToRemember() const { return pushed_ && pos() == pushedTo_ ? pushedFrom_ : pos(); }
+
+void Form::fitToDesktop() {
+  if (!layout()) return;
+  QPoint at = testAttribute(Qt::WA_Moved) ? pos() : QPoint();
+  if (!testAttribute(Qt::WA_Moved))
+    if (QScreen* s = screen()) at = s->availableGeometry().topLeft();
+  fitInto(*this, roomAt(at));
 }
 
 void Form::destroySteps() {
@@ -380,13 +485,14 @@ QPushButton* Form::makeTutorialButton() {
 QLabel* Form::makeFlag() {
   flag_ = new QLabel(this);
   flag_->setObjectName("FLAG");
-  markAsImage(flag_);
+  markAsImage(flag_);  // also while it shows a language's name: that is no caption to translate
   flag_->setFixedSize(36, 24);
   flag_->hide();
   flag_->installEventFilter(this);
   // Reached by Tab like a button, with a frame that shows the focus.
   flag_->setFocusPolicy(Qt::TabFocus);
-  flag_->setStyleSheet("QLabel#FLAG { border: 2px solid transparent; } QLabel#FLAG:focus { border-color: palette(highlight); }");
+  flag_->setStyleSheet(kFlagStyle);
+  flag_->setCursor(Qt::PointingHandCursor);
   describe(flag_, "Language flag", "Switches the screen between its two languages: a click, or Enter or Space");
   return flag_;
 }

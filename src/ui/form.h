@@ -46,7 +46,14 @@ class Form : public QDialog {
   bool start();
 
   // Activation: called each time the screen becomes the active window.
+  // A screen with a modal child open is not the user's to work in: an
+  // activation then (the window system's, which may come late) does
+  // nothing, so that it never unwinds the child. The window system's
+  // activation that follows a child's return does not run it a second time.
   void activated();
+  // Whether a modal child of this screen, or any other modal screen above
+  // it, is open.
+  bool underModalChild() const;
 
   // Runtime properties of every screen.
   bool formlogged() const { return formlogged_; }
@@ -61,6 +68,11 @@ class Form : public QDialog {
   HelpButton* helpButton() const { return help_; }
   CloseButton* closeButton() const { return close_; }
 
+  // The top-left corner of the window to remember: where the user left it,
+  // also while the screen shows pushed in from its monitor's edge because
+  // it is larger now (other fonts, the other language) than it was then.
+  QPoint placeToRemember() const;
+
   // The window shade, as its click handler: true covers the screen, false
   // hides it; nothing happens unless the session's windowshade is true.
   void shadeClick(bool show);
@@ -71,13 +83,20 @@ class Form : public QDialog {
   bool openChild(const QString& name, const QVariantList& args = {}, bool unwind = true);
 
   // Closes the screen when the navigation flags ask for it; returns true
-  // when it did.
+  // when it did. A screen that holds unsaved typing asks first, as its
+  // close box does; where the user says No the chain stops: the flags are
+  // cleared and the screens beneath stay open.
   bool unwindCheck();
 
-  // The close button's gestures.
+  // The close button's gestures. Each asks first, as a click does, when the
+  // screen holds unsaved typing; No leaves everything as it was.
   void closeClick();
   void closeRightClick();
   void closeWheel();
+
+  // The language the flag shows in place of a picture that is missing:
+  // "English" for the main language, the host's `olangname` for the second.
+  QString languageName(bool second) const;
 
   // The flag click: switch between the designed and second-language captions.
   // A screen whose flag switches something else says so here.
@@ -89,6 +108,10 @@ class Form : public QDialog {
   QString helpCodeOf(const QWidget* target) const;
   // What a drop on `target` does (public for the tests' sake).
   void helpDropped(QWidget* target);
+
+  // The first show lays the screen out again before the window is made (in
+  // case it changed since its start), so that its place and size are final.
+  void setVisible(bool visible) override;
 
   // Runs `handler` through the dispatcher under the name `routine`.
   bool handle(const QString& routine, const std::function<void()>& handler);
@@ -139,6 +162,19 @@ class Form : public QDialog {
  private:
   void destroySteps();
   void flagSetup();
+  // Shows flag `number` of the main or the second language; without a
+  // picture, the language's name as text.
+  void showFlag(bool second);
+  // Before the window is first made: the layout's minimum for the captions
+  // and fonts now shown, then the screen kept within the desktop area it
+  // opens on. A size the layout has to grow once the window exists would
+  // move it by its frame on some window systems.
+  void settle();
+  // Keeps the screen within the available desktop area it is on.
+  void fitToDesktop();
+  // Moves a screen placed beyond its monitor's right or bottom edge in, just
+  // as far as it must.
+  void keepOnMonitor();
   // The controls the conventions table names as help targets.
   void addConventionalHelpTargets();
   // Enter that no control took for a meaning of its own.
@@ -158,6 +194,11 @@ class Form : public QDialog {
   QString offdoing_;
   bool altlang_ = false;
   bool destroyed_ = false;
+  int childrenOpen_ = 0;   // modal children opened by openChild, still open
+  bool active_ = false;    // activation has run since the screen last lost the focus
+  bool settled_ = false;
+  bool pushed_ = false;    // keepOnMonitor moved it from pushedFrom_ to pushedTo_
+  QPoint pushedFrom_, pushedTo_;
   CloseGestures gestures_;
   bool unwindAfterHelp_ = true;
   WindowShade* shade_ = nullptr;

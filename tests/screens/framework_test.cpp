@@ -10,15 +10,21 @@
 #include <QKeyEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "common/krprocs/appcontrol.h"
+#include "common/v6common/framework/formposn.h"
 #include "common/v6common/framework/formregister.h"
 #include "common/v6common/framework/screenhooks.h"
+#include "common/v6common/framework/windowplace.h"
+#include "data/demo/demo.h"
 #include "screens/kr619s01.h"
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
@@ -29,11 +35,14 @@
 #include "support/fakescreens.h"
 #include "support/flagpicture.h"
 #include "support/garden.h"
+#include "support/tempdir.h"
 #include "ui/controls.h"
 #include "ui/dispatcher.h"
+#include "ui/fit.h"
 #include "ui/scriptedprompter.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
+#include "xbase/strings.h"
 
 using testsupport::Garden;
 using xbase::Value;
@@ -252,4 +261,299 @@ TEST(SecondLanguage, TheGenusListsCaptionEndsInTheVersionWordAndNumber) {
   EXPECT_EQ(first.windowTitle(), "KR619S01 - Pflanzengliederungen Fassung 3");
   first.close();
   EXPECT_TRUE(p.trapped.empty());
+}
+
+namespace {
+
+// The (name, action) rows of the open-forms trace, separators left out.
+std::vector<std::pair<std::string, std::string>> traced(const Program& p) {
+  std::vector<std::pair<std::string, std::string>> out;
+  xbase::DataSession s;
+  xbase::WorkArea& wa = s.use(p.garden.programDir(), "wfformlist");
+  for (wa.goTop(); !wa.eof(); wa.skip()) {
+    std::string name(xbase::trimRight(wa.get("formname").str()));
+    if (!name.empty()) out.emplace_back(name, std::string(xbase::trimRight(wa.get("actionflag").str())));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Activation, TheGenusListActivatedLateUnderTheDivisionsScreenLeavesItOpen) {
+  Program p;
+  p.vars.set("putraceformlogs", true);
+  kr619::KR619S01 first(p.ctx);
+  ASSERT_TRUE(first.start());
+  first.show();
+  first.activated();
+  first.genusList()->setCurrentRow(0);
+  QStringList whileOpen;
+  bool stayed = false;
+  size_t tracedBeforeClose = 0;
+  whenShowing("KR619S02", [&](ui::Form* divisions) {
+    divisions->activated();
+    // The window system activates the genus list late, as it does without
+    // a window manager.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&first, &activate);
+    QApplication::processEvents();
+    stayed = divisions->isVisible() && QApplication::activeModalWidget() == divisions;
+    whileOpen = p.registered();
+    tracedBeforeClose = traced(p).size();
+    divisions->close();
+  });
+  QTimer::singleShot(20000, [] {
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  first.genusDoubleClick();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(whileOpen, (QStringList{"MAINFORM", "KR619S01", "KR619S02"}));
+  // Back on the genus list: one activation, however many the window
+  // system sends.
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&first, &activate);
+  auto rows = traced(p);
+  ASSERT_GE(rows.size(), tracedBeforeClose);
+  std::vector<std::pair<std::string, std::string>> after(rows.begin() + static_cast<std::ptrdiff_t>(tracedBeforeClose),
+                                                          rows.end());
+  using Row = std::pair<std::string, std::string>;
+  EXPECT_EQ(after, (std::vector<Row>{{"KR619S02", "Rele"}, {"MAINFORM", "Undo"}, {"KR619S01", "Undo"}}));
+  EXPECT_EQ(p.registered(), (QStringList{"MAINFORM", "KR619S01"}));
+  first.close();
+  EXPECT_TRUE(p.trapped.empty());
+}
+
+TEST(UnwindChain, UnsavedTypingIsAskedAboutOnceAndNoStopsTheChainThere) {
+  for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+    bool yes = answer == ui::Answer::Yes;
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Program p;
+    p.garden.node(10, 2, 3, "Rugosa");
+    kr619::KR619S01 first(p.ctx);
+    ASSERT_TRUE(first.start());
+    first.show();
+    first.activated();
+    first.genusList()->setCurrentRow(0);
+    bool editStayed = false, divisionsStayed = false;
+    whenShowing("KR619S02", [&](ui::Form* divisions) {
+      divisions->activated();
+      whenShowing("KR619S04", [&](ui::Form* edit) {
+        edit->activated();
+        auto* desc = edit->findChild<QLineEdit*>("DivDesc");
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "x");
+        QApplication::sendEvent(desc, &key);
+        p.prompter.script(answer);
+        wheel(edit->findChild<ui::CloseButton*>("cmdClose"));
+        editStayed = edit->isVisible();
+        if (editStayed) {
+          // The user keeps the typing and later closes the dialog himself.
+          p.prompter.script(ui::Answer::Yes);
+          edit->findChild<ui::CloseButton*>("cmdClose")->click();
+        }
+      });
+      static_cast<kr619::KR619S02*>(divisions)->divsList()->setCurrentRow(0);
+      static_cast<kr619::KR619S02*>(divisions)->divsDoubleClick();
+      divisionsStayed = divisions->isVisible();
+      if (divisionsStayed) divisions->close();
+    });
+    QTimer::singleShot(20000, [] {
+      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    first.genusDoubleClick();
+    EXPECT_EQ(editStayed, !yes);
+    EXPECT_EQ(divisionsStayed, !yes);  // the chain stopped where the user said No
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_FALSE(ui::vars::flag(p.vars, "goscreen1"));
+    // One question for the gesture (and, after No, one for the close click).
+    auto boxes = p.prompter.boxes();
+    ASSERT_EQ(boxes.size(), yes ? 1u : 2u);
+    EXPECT_EQ(boxes[0].lines.last(), "Do you wish to continue (changes will not be saved)");
+    first.close();
+    EXPECT_TRUE(p.trapped.empty());
+  }
+}
+
+TEST(SecondLanguage, AFlagWithoutAPictureNamesTheLanguageAndSwitchesBack) {
+  enum class Flags { NoTable, NoSuchFlag, Damaged };
+  for (Flags f : {Flags::NoTable, Flags::NoSuchFlag, Flags::Damaged}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    Program p;
+    p.vars.set("PA_altlang", true);
+    p.vars.set("oflag", 7);
+    p.vars.set("olangname", "Deutsch");
+    p.garden.add("captions",
+                 {{"formcd", Value::text("KR619S01")},
+                  {"dadname", Value::text("KR619S01")},
+                  {"labelname", Value::text("QUIT")},
+                  {"ocaption", Value::text("Schließen")}},
+                 true);
+    std::filesystem::path flags = p.garden.programDir() / "flags.dbf";
+    if (f == Flags::NoSuchFlag)
+      p.garden.add("flags",
+                   {{"flagno", Value::number(1)}, {"flagstrpic", Value::binary(testsupport::flagPicture(Qt::blue))}},
+                   true);
+    if (f == Flags::NoTable) std::filesystem::remove(flags);
+    if (f == Flags::Damaged) std::filesystem::resize_file(flags, 100);
+    kr619::KR619S01 first(p.ctx);
+    ASSERT_TRUE(first.start());
+    first.show();
+    EXPECT_TRUE(first.altlang());
+    EXPECT_EQ(first.findChild<QPushButton*>("QUIT")->text(), "Schließen");
+    ASSERT_TRUE(first.flag()->isVisible());
+    EXPECT_EQ(first.flag()->text(), "Deutsch");
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(first.flag(), &space);
+    EXPECT_FALSE(first.altlang());
+    EXPECT_EQ(first.findChild<QPushButton*>("QUIT")->text(), "Close");
+    if (f == Flags::NoSuchFlag) {
+      EXPECT_EQ(first.flag()->text(), "");  // the main language's picture
+      EXPECT_EQ(first.flag()->pixmap().toImage().pixelColor(3, 3), QColor(Qt::blue));
+    } else {
+      EXPECT_EQ(first.flag()->text(), "English");
+    }
+    first.close();
+    EXPECT_TRUE(p.trapped.empty());
+  }
+}
+
+namespace {
+
+// One run of the program on the demo in `dir`, with the host's defaults
+// changed by `adjust`: the genus list started, genus Clematis chosen.
+struct DemoRun {
+  krprocs::ScriptedAppControl app;
+  testsupport::Harness h;
+  v6common::ScreenHooks hooks;
+  ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher, hooks};
+  std::unique_ptr<kr619::KR619S01> first;
+  DemoRun(const std::filesystem::path& dir, const std::function<void(session::Store&)>& adjust) {
+    krprocs::setAppControl(&app);
+    start::applyHostVars(h.vars, start::defaultHostVars(), {dir / "data", dir / "program", false});
+    adjust(h.vars);
+    first = std::make_unique<kr619::KR619S01>(ctx);
+    first->start();
+    h.vars.set("genuscd", 2.0);
+    h.vars.set("genus", "Clematis");
+  }
+  std::unique_ptr<ui::Form> adding(bool started = true) {
+    std::unique_ptr<ui::Form> s(kr619::makeKR619S03(ctx, nullptr, {QString("TOP"), 0.0, QString()}));
+    if (started) s->start();
+    return s;
+  }
+  // KR619S03 in the user's fonts and the second language, not yet fitted
+  // to any desktop.
+  std::unique_ptr<ui::Form> addingUnfitted() {
+    std::unique_ptr<ui::Form> s = adding(false);
+    hooks.rescale(*s);
+    s->flagClick();
+    return s;
+  }
+};
+
+void german(session::Store& v) { v.set("PA_altlang", true); }
+
+}  // namespace
+
+TEST(Place, AScreenOpensWhereItWasLeftWhateverLanguageAndFontItShows) {
+  testsupport::TempDir dir("place");
+  data::installDemo(dir.path(), data::DemoInstallMode::Fresh);
+  QPoint origin = v6common::currentDesktop().origin();
+  // Left by the user at 207 down and 97 across, smaller than any language
+  // and font lets it be.
+  {
+    DemoRun run(dir.path(), [](session::Store&) {});
+    v6common::storeFormposn(run.h.data, dir.path() / "program", 1, "KR619S03", {207, 97, 200, 120}, std::nullopt);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(session::Store&)> adjust;
+  };
+  for (const Case& c : {Case{"English", [](session::Store&) {}}, Case{"German", german},
+                        Case{"14 points", [](session::Store& v) { v.set("pufontsize", 14); }},
+                        Case{"German at 14 points bold", [](session::Store& v) {
+                               german(v);
+                               v.set("pufontsize", 14);
+                               v.set("pufontbold", true);
+                             }},
+                        Case{"English again", [](session::Store&) {}}}) {
+    SCOPED_TRACE(c.what);
+    DemoRun run(dir.path(), c.adjust);
+    std::unique_ptr<ui::Form> s = run.adding();
+    QSize laidOut = s->size();
+    s->show();
+    // Nothing had to grow it once it was placed: its size and place were
+    // applied when its layout's minimum was known.
+    EXPECT_EQ(s->size(), laidOut);
+    // Where it was left; pushed in from the monitor's edge only while it is
+    // too large to show whole there.
+    const QPoint left = origin + QPoint(97, 207);
+    const QSize frame = s->size() + QSize(0, v6common::titleBarHeight());
+    const QRect area = ui::areaAt(left);
+    if (area.contains(QRect(left, frame))) {
+      EXPECT_EQ(s->pos(), left);
+    } else {
+      EXPECT_TRUE(area.contains(QRect(s->pos(), frame)));
+      EXPECT_LT(s->pos().x(), left.x());
+    }
+    s->close();
+    auto stored = v6common::readFormposn(run.h.data, dir.path() / "program", 1, "KR619S03");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->place.t, 207);
+    EXPECT_EQ(stored->place.l, 97);
+    run.first->close();
+    EXPECT_TRUE(run.h.trapped.empty());
+  }
+}
+
+TEST(Desktop, A22PointGermanScreenFitsA1600PixelDesktopAndScrollsOnASmallerOne) {
+  testsupport::TempDir dir("desktop");
+  data::installDemo(dir.path(), data::DemoInstallMode::Fresh);
+  DemoRun run(dir.path(), [](session::Store& v) {
+    german(v);
+    v.set("pufontsize", 22);
+    v.set("pufontbold", true);
+  });
+  const int title = v6common::titleBarHeight();
+  {
+    std::unique_ptr<ui::Form> s = run.addingUnfitted();
+    ASSERT_EQ(s->findChild<QPushButton*>("ADD")->text(), "Hinzufügen");
+    ASSERT_GT(s->layout()->totalMinimumSize().width(), 1600);  // as laid out it would not fit
+    const QSize room(1600, 1000 - title);
+    EXPECT_EQ(ui::fitInto(*s, room), ui::Fit::Wrapped);
+    s->layout()->setGeometry(s->rect());  // laid out at that size, as showing it would
+    EXPECT_LE(s->width(), room.width());
+    EXPECT_LE(s->height(), room.height());
+    for (const char* name : {"cmdClose", "FLAG", "ADD", "DivDesc", "lblabrdesc"}) {
+      auto* w = s->findChild<QWidget*>(name);
+      ASSERT_TRUE(w) << name;
+      QRect at(w->mapTo(s.get(), QPoint()), w->size());
+      EXPECT_TRUE(s->rect().contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                          << at.height() << " in " << s->width() << "x" << s->height();
+    }
+    s->close();
+  }
+  {
+    // Too small a desktop for wrapping alone: the controls scroll, and stay
+    // the screen's own (the language still switches back).
+    std::unique_ptr<ui::Form> s = run.addingUnfitted();
+    EXPECT_EQ(ui::fitInto(*s, QSize(500, 300)), ui::Fit::Scrolled);
+    EXPECT_LE(s->width(), 500);
+    EXPECT_LE(s->height(), 300);
+    ASSERT_TRUE(ui::scrolledContents(s.get()));
+    auto* add = s->findChild<QPushButton*>("ADD");
+    EXPECT_EQ(add->text(), "Hinzufügen");
+    s->flagClick();
+    EXPECT_EQ(add->text(), "Add");
+    EXPECT_EQ(add->font().pointSize(), 22);
+    s->close();
+  }
+  // Shown on this desktop, whatever its size, it opens within it.
+  std::unique_ptr<ui::Form> s = run.adding();
+  s->show();
+  QSize room = ui::roomAt(s->pos());
+  EXPECT_LE(s->width(), room.width());
+  EXPECT_LE(s->height(), room.height());
+  s->close();
+  run.first->close();
+  EXPECT_TRUE(run.h.trapped.empty());
 }

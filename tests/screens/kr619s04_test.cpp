@@ -369,7 +369,7 @@ TEST(KR619S04, EditorLeavingTheProgramClosesTheDialog) {
   EXPECT_EQ(ses.field("specdata", s->stored().oSrecno, "spknowledg"), "Kept");
 }
 
-TEST(KR619S04, CloseClickAsksAboutUnsavedChangesRightClickAndWheelDoNot) {
+TEST(KR619S04, EveryCloseGestureAsksAboutUnsavedChangesAndNoKeepsTheDialog) {
   Session ses;
   {
     auto s = ses.open(2);
@@ -398,35 +398,46 @@ TEST(KR619S04, CloseClickAsksAboutUnsavedChangesRightClickAndWheelDoNot) {
     EXPECT_EQ(ses.closes(), 2);
     EXPECT_EQ(ses.field("specdata", s->stored().oSrecno, "species"), "Shrub roses");
   }
-  ses.h.prompter.clear();
-  {
-    auto s = ses.open(2);
-    type(s->species(), "x");
-    QWidget* button = s->closeButton();
-    QPointF at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    QApplication::sendEvent(button, &release);
-    EXPECT_EQ(ses.closes(), 3);
-    EXPECT_TRUE(ui::vars::flag(ses.h.vars, "getoutprog"));
+  // The gestures that close the chain ask the same question, once; No
+  // keeps the dialog with its typing and sets no navigation flag.
+  struct Case {
+    const char* gesture;
+    const char* flag;
+  };
+  for (Case c : {Case{"right-click", "getoutprog"}, Case{"wheel", "goscreen1"}}) {
+    for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+      SCOPED_TRACE(std::string(c.gesture) + (answer == ui::Answer::Yes ? " Yes" : " No"));
+      ses.h.prompter.clear();
+      ses.h.vars.set("getoutprog", false);
+      ses.h.vars.set("goscreen1", false);
+      int before = ses.closes();
+      auto s = ses.open(2);
+      s->show();
+      type(s->species(), "x");
+      ses.h.prompter.script(answer);
+      QWidget* button = s->closeButton();
+      QPointF at(5, 5);
+      if (std::string(c.gesture) == "wheel") {
+        QWheelEvent wheel(at, button->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(button, &wheel);
+      } else {
+        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QApplication::sendEvent(button, &release);
+      }
+      ASSERT_EQ(ses.h.prompter.boxes().size(), 1u);
+      EXPECT_EQ(ses.h.prompter.lastBox().lines, kUnsavedClose);
+      bool yes = answer == ui::Answer::Yes;
+      EXPECT_EQ(ses.closes(), before + (yes ? 1 : 0));
+      EXPECT_EQ(s->isVisible(), !yes);
+      EXPECT_EQ(ui::vars::flag(ses.h.vars, c.flag), yes);
+      if (!yes) EXPECT_TRUE(s->saveShowing());  // the typing is still there to save
+    }
   }
-  ses.h.vars.set("getoutprog", false);
-  {
-    auto s = ses.open(2);
-    type(s->species(), "x");
-    QWidget* button = s->closeButton();
-    QPointF at(5, 5);
-    QWheelEvent wheel(at, button->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(button, &wheel);
-    EXPECT_EQ(ses.closes(), 4);
-    EXPECT_TRUE(ui::vars::flag(ses.h.vars, "goscreen1"));
-    EXPECT_FALSE(ui::vars::flag(ses.h.vars, "getoutprog"));
-  }
-  EXPECT_TRUE(ses.h.prompter.shown().empty());
 }
 
 TEST(KR619S04, WorkedFromTheKeyboardEnterMovesOnAndPressesSave) {

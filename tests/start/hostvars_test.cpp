@@ -48,7 +48,7 @@ TEST(HostVars, ValuesAreCheckedAgainstKindRangeAndChoices) {
   } cases[] = {
       {"pufontsize", "9", true, "9"},         {"pufontsize", "1", true, "1"},
       {"pufontsize", "72", true, "72"},       {"pufontsize", "-5", false, ""},
-      {"pufontsize", "0", false, ""},         {"pufontsize", "73", false, ""},
+      {"pufontsize", "0", true, "0"},         {"pufontsize", "73", false, ""},
       {"pufontsize", "1e20", false, ""},      {"pufontsize", "100000000000000000000", false, ""},
       {"pufontsize", "9.5", false, ""},       {"pufontsize", "0x10", false, ""},
       {"pufontsize", "inf", false, ""},       {"pufontsize", "", false, ""},
@@ -83,10 +83,10 @@ TEST(HostVars, TheCommandLineNamesTheOptionAndWhatIsWrongWithIt) {
     std::vector<std::string> args;
     const char* problem;
   } cases[] = {
-      {{"--font-size", "-5"}, "--font-size: setting 'pufontsize' needs a whole number from 1 to 72, not '-5'"},
+      {{"--font-size", "-5"}, "--font-size: setting 'pufontsize' needs a whole number from 0 to 72, not '-5'"},
       {{"--font-size", "100000000000000000000"}, "--font-size: setting 'pufontsize' needs a whole number"},
       {{"--edition", "X"}, "--edition: setting 'vantorcode' needs one of I, P, B, not 'X'"},
-      {{"--set", "pufontsize=1e20"}, "--set: setting 'pufontsize' needs a whole number from 1 to 72"},
+      {{"--set", "pufontsize=1e20"}, "--set: setting 'pufontsize' needs a whole number from 0 to 72"},
       {{"--print-divisions", "", "--pdf", "F"}, "--print-divisions needs a genus name or code"},
       {{"--print-divisions", "  ", "--pdf", "F"}, "--print-divisions needs a genus name or code"},
       {{"--print-divisions", "Rosa", "--pdf", ""}, "--pdf needs a file name"},
@@ -117,7 +117,7 @@ TEST(SettingsFile, OutOfRangeValuesAreNamedByLineAndNoneIsApplied) {
   EXPECT_FALSE(start::readSettingsFile((dir / "host.settings").string(), vars, problems));
   std::string p = joined(problems);
   EXPECT_NE(p.find("line 4: setting 'vantorcode' needs one of I, P, B, not 'X'"), std::string::npos) << p;
-  EXPECT_NE(p.find("line 5: setting 'pufontsize' needs a whole number from 1 to 72, not '1e20'"), std::string::npos)
+  EXPECT_NE(p.find("line 5: setting 'pufontsize' needs a whole number from 0 to 72, not '1e20'"), std::string::npos)
       << p;
   // A long line is quoted in part only.
   EXPECT_NE(p.find("line 6: expected name = value, not 'zzz"), std::string::npos) << p;

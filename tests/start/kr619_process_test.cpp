@@ -190,7 +190,7 @@ TEST(Kr619Process, BadSettingsAreNamedAndTheProgramDoesNotStart) {
   EXPECT_TRUE(has(r.out, "line 3: unknown setting 'nosuchthing'")) << r.out;
   EXPECT_TRUE(has(r.out, "line 4: setting 'puusercd' needs a whole number from 0 to 9999999999, not 'lots'")) << r.out;
   EXPECT_TRUE(has(r.out, "line 5: expected name = value")) << r.out;
-  EXPECT_TRUE(has(r.out, "line 6: setting 'pufontsize' needs a whole number from 1 to 72")) << r.out;
+  EXPECT_TRUE(has(r.out, "line 6: setting 'pufontsize' needs a whole number from 0 to 72")) << r.out;
   EXPECT_TRUE(has(r.out, "line 7: setting 'vantorcode' needs one of I, P, B, not 'X'")) << r.out;
 
   // Neither a device nor a folder is read as settings.
@@ -201,7 +201,7 @@ TEST(Kr619Process, BadSettingsAreNamedAndTheProgramDoesNotStart) {
   }
   Ran cli = box.kr619("--font-size -5 --edition X");
   EXPECT_EQ(cli.status, 1);
-  EXPECT_TRUE(has(cli.out, "--font-size: setting 'pufontsize' needs a whole number from 1 to 72, not '-5'")) << cli.out;
+  EXPECT_TRUE(has(cli.out, "--font-size: setting 'pufontsize' needs a whole number from 0 to 72, not '-5'")) << cli.out;
   EXPECT_TRUE(has(cli.out, "--edition: setting 'vantorcode' needs one of I, P, B, not 'X'")) << cli.out;
 }
 

@@ -92,18 +92,46 @@ TEST(Form, FlagHiddenWithoutBothFlagNumbers) {
   EXPECT_FALSE(h.hooks.calls.join(",").contains("getcaptions"));  // designed captions kept
 }
 
-TEST(Form, AFlagWithoutAPictureTakesNoRoom) {
-  Harness h;
-  h.vars.set("puShowflag", true);
-  h.vars.set("eflag", 1);
-  h.vars.set("oflag", 2);
-  ui::FormHooks nothingShown;  // no flags table: showflag finds no picture
-  ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher, nothingShown};
-  TestForm f(ctx, "KR619S02");
-  ASSERT_TRUE(f.start());
-  f.show();
-  EXPECT_FALSE(f.flag()->isVisible());
-  EXPECT_TRUE(f.helpButton()->isVisible());
+TEST(Form, AFlagWithoutAPictureNamesItsLanguageAndStillSwitches) {
+  // No picture for either flag, or one for the main language only: the
+  // flag must never go on showing the language the screen has left.
+  struct MainOnly : ui::FormHooks {
+    void showflag(ui::Form& f, int n) override {
+      if (n != 1) return;  // leaves the flag as it is, as a missing record does
+      QPixmap picture(32, 20);
+      picture.fill(Qt::darkBlue);
+      f.flag()->setPixmap(picture);
+    }
+  };
+  for (bool mainPicture : {false, true}) {
+    SCOPED_TRACE(mainPicture ? "main flag has a picture" : "no pictures");
+    Harness h;
+    h.vars.set("puShowflag", true);
+    h.vars.set("eflag", 1);
+    h.vars.set("oflag", 7);
+    h.vars.set("olangname", "Deutsch");
+    ui::FormHooks nothingShown;
+    MainOnly mainOnly;
+    ui::Context ctx{h.vars, h.data, h.prompter, h.opener, h.dispatcher,
+                    mainPicture ? static_cast<ui::FormHooks&>(mainOnly) : nothingShown};
+    h.vars.set("PA_altlang", true);  // started in the second language
+    TestForm f(ctx, "KR619S02");
+    ASSERT_TRUE(f.start());
+    f.show();
+    ASSERT_TRUE(f.flag()->isVisible());
+    EXPECT_TRUE(f.altlang());
+    EXPECT_TRUE(f.flag()->pixmap().isNull());
+    EXPECT_EQ(f.flag()->text(), "Deutsch");
+    EXPECT_GE(f.flag()->width(), f.flag()->sizeHint().width());  // the name shows whole
+    testsupport::pressIn(f.flag(), Qt::Key_Space);  // the way back
+    EXPECT_FALSE(f.altlang());
+    EXPECT_EQ(f.flag()->text(), mainPicture ? "" : "English");
+    EXPECT_EQ(f.flag()->pixmap().isNull(), !mainPicture);
+    f.flagClick();
+    EXPECT_EQ(f.flag()->text(), "Deutsch");
+    EXPECT_TRUE(f.flag()->pixmap().isNull());
+    EXPECT_TRUE(f.helpButton()->isVisible());
+  }
 }
 
 TEST(Form, WindowShadeOnlyWhenTheSessionAsksForIt) {
@@ -130,6 +158,50 @@ TEST(Form, WindowShadeOnlyWhenTheSessionAsksForIt) {
       EXPECT_EQ(f.shade()->size(), QSize(10, 10));
     }
   }
+}
+
+TEST(Form, AnActivationUnderAModalChildNeverUnwindsItAndAReturnActivatesOnce) {
+  Harness h;
+  TestForm parent(h.ctx, "KR619S02");
+  ASSERT_TRUE(parent.start());
+  parent.show();
+  parent.activated();  // registered
+  auto undos = [&] { return h.hooks.calls.count("undoformlist KR619S02"); };
+  auto windowSystem = [&](QEvent::Type type) {
+    QEvent e(type);
+    QApplication::sendEvent(&parent, &e);
+  };
+  h.opener.onOpen["KR619S04"] = [&](ui::Form*) {
+    EXPECT_TRUE(parent.underModalChild());
+    // The window system activates the parent late, with the child open.
+    windowSystem(QEvent::WindowActivate);
+    EXPECT_EQ(undos(), 0);
+    EXPECT_EQ(parent.offdoing(), "XXXX");  // still covered
+  };
+  parent.openChild("KR619S04");
+  EXPECT_FALSE(parent.underModalChild());
+  EXPECT_EQ(undos(), 1);  // the return activates it
+  EXPECT_TRUE(parent.offdoing().isEmpty());
+  windowSystem(QEvent::WindowActivate);  // and the window system says so again
+  EXPECT_EQ(undos(), 1);
+  // Left for another window and come back to: a new activation.
+  windowSystem(QEvent::WindowDeactivate);
+  windowSystem(QEvent::WindowActivate);
+  EXPECT_EQ(undos(), 2);
+  // Activated by the window system before the child's return is handled.
+  h.opener.onOpen["KR619S04"] = [&](ui::Form*) {};
+  parent.openChild("KR619S04");
+  EXPECT_EQ(undos(), 3);
+  // A modal screen shown above it that it did not open itself.
+  TestForm other(h.ctx, "KR619S03");
+  ASSERT_TRUE(other.start());
+  other.setModal(true);
+  other.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &other);
+  windowSystem(QEvent::WindowDeactivate);
+  parent.activated();
+  EXPECT_EQ(undos(), 3);
+  other.close();
 }
 
 TEST(Form, CloseGesturesUnwindTheChain) {

@@ -53,7 +53,7 @@ void resizform(ui::Context& ctx, ui::Form& form, const QString& screen, const QS
     restore(ctx, form, name);
     return;
   }
-  StoredPlace place = placeToStore(form.frameGeometry().topLeft(), form.size(), currentDesktop());
+  StoredPlace place = placeToStore(form.placeToRemember(), form.size(), currentDesktop());
   ScreenSettings settings{ui::vars::flag(ctx.vars, "pShowBalloons"), ui::vars::flag(ctx.vars, "usepredict")};
   storeFormposn(ctx.data, data::programFolder(ctx.vars), usercd(ctx.vars), name, place, settings);
 }

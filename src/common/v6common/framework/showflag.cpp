@@ -10,6 +10,7 @@
 #include "data/folders.h"
 #include "ui/form.h"
 #include "xbase/datasession.h"
+#include "xbase/error.h"
 
 namespace v6common {
 
@@ -35,11 +36,26 @@ QPixmap throughFile(const QString& folder, const QByteArray& bytes) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of flag `flagNumber`; empty when there is no such flag, no
+// picture in it, or no flags table that can be read.
+std::string flagBytes(ui::Context& ctx, int flagNumber) {
+  try {
+    data::TableUse flags(ctx.data, data::programFolder(ctx.vars), "flags", data::WhenMissing::Skip, "flagno");
+    if (!flags.available() || !flags->seek(xbase::Value::number(flagNumber), true)) return {};
+    return flags->get("flagstrpic").str();
+  } catch (const xbase::Error&) {
+    // A damaged flags table costs the picture, not the screen: the flag
+    // then shows its language by name.
+    return {};
+  }
+}
+
+}  // namespace
+
 void showflag(ui::Context& ctx, ui::Form& form, int flagNumber) {
-  data::TableUse flags(ctx.data, data::programFolder(ctx.vars), "flags", data::WhenMissing::Skip, "flagno");
-  if (!flags.available() || !flags->seek(xbase::Value::number(flagNumber), true)) return;
-  const xbase::Value stored = flags->get("flagstrpic");
-  const std::string& bytes = stored.str();
+  const std::string bytes = flagBytes(ctx, flagNumber);
   QLabel* image = form.flag();
   if (!bytes.empty() && image) {
     QString folder = QString::fromStdString((data::dataFolder(ctx.vars) / "JPGTEMP").string());
