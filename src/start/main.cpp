@@ -23,6 +23,12 @@
 #include "screens/kr619s02.h"
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
+#include "screens/kr100s09.h"
+#include "screens/kr100s17.h"
+#include "screens/kr100s34.h"
+#include "screens/kr100s35.h"
+#include "screens/surfbord.h"
+#include "screens/webengine/webengineview.h"
 #include "session/store.h"
 #include "start/hostsession.h"
 #include "start/opener.h"
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
     }
     // Printing from the command line needs no display.
     if (!opts.printGenus.empty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kr100::useWebEngine();  // before the application: the engine shares its GL contexts
     QApplication app(argc, argv);
     desktop::setAppIdentity();
     ui::useReadableColours(app);
@@ -124,6 +131,12 @@ int main(int argc, char** argv) {
     opener.add("KR619S02", kr619::makeKR619S02);
     opener.add("KR619S03", kr619::makeKR619S03);
     opener.add("KR619S04", kr619::makeKR619S04);
+    // The notes editor and its tools.
+    opener.add("KR100S09", kr100::makeKR100S09);
+    opener.add("KR100S17", kr100::makeKR100S17);
+    opener.add("KR100S34", kr100::makeKR100S34);
+    opener.add("KR100S35", kr100::makeKR100S35);
+    opener.add("SURFBORD", kr100::makeSURFBORD);
 
     if (printing) {
       data.setDeletedHidden(true);

@@ -7,7 +7,7 @@
 
 namespace start {
 
-void Opener::openModal(const QString& name, ui::Form* parent, const QVariantList& args) {
+ui::Form* Opener::make(const QString& name, ui::Form* parent, const QVariantList& args) {
   auto it = factories_.find(name);
   if (it == factories_.end() || !ctx_) {
     // A screen that this build does not have yet: say so rather than do
@@ -15,12 +15,34 @@ void Opener::openModal(const QString& name, ui::Form* parent, const QVariantList
     if (ctx_)
       ctx_->prompter.tell(ui::Icon::Information, "Information",
                           {"Screen " + name + " is not available in this version of the program."});
-    return;
+    return nullptr;
   }
-  std::unique_ptr<ui::Form> form(it.value()(*ctx_, parent, args));
+  return it.value()(*ctx_, parent, args);
+}
+
+void Opener::openModal(const QString& name, ui::Form* parent, const QVariantList& args) {
+  std::unique_ptr<ui::Form> form(make(name, parent, args));
   if (!form || !form->start()) return;
   form->setModal(true);
   form->exec();
+}
+
+void Opener::openModeless(const QString& name, ui::Form* parent, const QVariantList& args) {
+  ui::Form* form = make(name, parent, args);
+  if (!form) return;
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  if (!form->start()) {
+    form->deleteLater();
+    return;
+  }
+  // A screen that has nothing to show (a viewer whose browser could not
+  // start) says so while starting and is not shown.
+  if (form->property("closedAtStart").toBool()) {
+    form->deleteLater();
+    return;
+  }
+  form->setModal(false);
+  form->showMaximized();
 }
 
 }  // namespace start

@@ -15,8 +15,12 @@ class Opener : public ui::ScreenOpener {
   void setContext(ui::Context* ctx) { ctx_ = ctx; }
   void add(const QString& name, Factory f) { factories_[name] = std::move(f); }
   void openModal(const QString& name, ui::Form* parent, const QVariantList& args) override;
+  // The screen is shown maximised, owned by `parent`, and deletes itself
+  // when it closes.
+  void openModeless(const QString& name, ui::Form* parent, const QVariantList& args) override;
 
  private:
+  ui::Form* make(const QString& name, ui::Form* parent, const QVariantList& args);
   ui::Context* ctx_ = nullptr;
   QMap<QString, Factory> factories_;
 };

@@ -149,6 +149,12 @@ bool Form::openChild(const QString& name, const QVariantList& args, bool unwind)
   return unwind && unwindCheck();
 }
 
+void Form::openModelessChild(const QString& name, const QVariantList& args) {
+  shadeClick(true);
+  offdoing_ = "XXXX";
+  ctx_.opener.openModeless(name, this, args);
+}
+
 bool Form::unwindCheck() {
   if (firstScreen_) {
     if (vars::flag(ctx_.vars, "getoutprog")) {

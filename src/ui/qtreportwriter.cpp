@@ -7,6 +7,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrintPreviewWidget>
@@ -101,6 +102,30 @@ void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {
     throw;
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
+}
+
+bool QtReportWriter::printAfterDialog(const Report& report, xbase::WorkArea& table) {
+  QString pdf = printPdfPath(vars_);
+  if (!pdf.isEmpty()) {
+    writeReportPdf(report, table, pdf, guardedFolders(vars_));
+    return true;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  setMargins(printer);
+  printer.setDocName(report.name());
+  QPrintDialog dialog(&printer, parent_);
+  dialog.setWindowTitle("Print - " + report.subject());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) throwPrinterNotReady();
+  try {
+    report.render(painter, printer, table);
+  } catch (...) {
+    printer.abort();
+    throw;
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error) throwPrinterNotReady();
+  return true;
 }
 
 }  // namespace ui

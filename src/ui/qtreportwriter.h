@@ -15,6 +15,8 @@ class QtReportWriter : public ReportWriter {
 
   void preview(const Report& report, xbase::WorkArea& table) override;
   void print(const Report& report, xbase::WorkArea& table) override;
+  // Under the print setting the PDF file is written without a dialog.
+  bool printAfterDialog(const Report& report, xbase::WorkArea& table) override;
 
  private:
   const session::Store& vars_;

@@ -45,6 +45,13 @@ class ReportWriter {
   // and without screen output. A printer that is not ready raises
   // xbase::Error 125.
   virtual void print(const Report& report, xbase::WorkArea& table) = 0;
+  // The report to the printer the user picks in the printer dialog;
+  // nothing when the dialog is cancelled. Returns whether it printed. A
+  // writer without a dialog prints as print() does.
+  virtual bool printAfterDialog(const Report& report, xbase::WorkArea& table) {
+    print(report, table);
+    return true;
+  }
 };
 
 // Raises the error of a printer that is not ready (xbase::Error 125).

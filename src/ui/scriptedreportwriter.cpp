@@ -13,6 +13,13 @@ void ScriptedReportWriter::print(const Report& report, xbase::WorkArea& table) {
   record(Job::Print, report, table);
 }
 
+bool ScriptedReportWriter::printAfterDialog(const Report& report, xbase::WorkArea& table) {
+  if (!dialogAnswer) return false;
+  if (!printerReady) throwPrinterNotReady();
+  record(Job::PrintAfterDialog, report, table);
+  return true;
+}
+
 void ScriptedReportWriter::record(Job::Kind kind, const Report& report, xbase::WorkArea& table) {
   Job job{kind, report.name(), {}, {}, 0};
   for (const auto& f : table.fields()) job.fields.push_back(f.name);
