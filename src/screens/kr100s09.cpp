@@ -277,7 +277,7 @@ void KR100S09::goToWebPage() {
 
 void KR100S09::openViewer(const QString& name, const QString& parameter) {
   openModelessChild(name, {parameter});
-  unwindCheck();
+  unwound();
 }
 
 void KR100S09::viewDocs() {
@@ -368,7 +368,8 @@ void KR100S09::offerSource(const QString& reference) {
 }
 
 void KR100S09::getSource() {
-  if (openChild("KR100S17")) return;
+  openChild("KR100S17", {}, false);
+  if (unwound()) return;
   // Left without a choice (Quit), the list leaves the table past its last
   // source: there is nothing to offer.
   std::optional<data::Source> src = data::currentSource(ctx().data);
@@ -402,7 +403,7 @@ void KR100S09::printInfo() {
 void KR100S09::saveChanges() {
   ui::vars::setFlag(ctx().vars, "acceptchg", true);
   ui::vars::setText(ctx().vars, "info", note());
-  close();
+  closeItself();
 }
 
 bool KR100S09::discardAsked() {
@@ -410,24 +411,37 @@ bool KR100S09::discardAsked() {
 }
 
 bool KR100S09::confirmClose() {
-  if (closingFromBox_ || !changed_) return true;
-  return discardAsked();
+  closingByMe_ = closingByMe_ || !changed_ || discardAsked();
+  return closingByMe_;
+}
+
+void KR100S09::closeItself() {
+  closingByMe_ = true;
+  close();
+}
+
+bool KR100S09::unwound() {
+  if (!ui::vars::flag(ctx().vars, "getoutprog") && !ui::vars::flag(ctx().vars, "goscreen1")) return false;
+  closeItself();
+  return true;
 }
 
 void KR100S09::closeRightClicked() {
   if (changed_ && !discardAsked()) return;
   ui::vars::setFlag(ctx().vars, "getoutprog", true);
-  close();
+  closeItself();
 }
 
 void KR100S09::closeWheeled() {
   if (changed_ && !discardAsked()) return;
   ui::vars::setFlag(ctx().vars, "goscreen1", true);
-  close();
+  closeItself();
 }
 
 void KR100S09::closeEvent(QCloseEvent* e) {
-  if (e->spontaneous() && changed_ && !closingFromBox_) {
+  // Every close this window did not ask for itself (its close box, or a
+  // screen closing it) asks before unsaved changes go.
+  if (!closingByMe_ && changed_) {
     bool go = true;
     handle("QueryUnload", [&] {
       go = ctx().prompter.confirm(
@@ -443,7 +457,7 @@ void KR100S09::closeEvent(QCloseEvent* e) {
       e->ignore();
       return;
     }
-    closingFromBox_ = true;
+    closingByMe_ = true;
   }
   ui::Form::closeEvent(e);
 }

@@ -87,6 +87,10 @@ class KR100S09 : public ui::Form {
   void markChanged();
   void noteEdited();
   bool discardAsked();
+  // Closes as the window's own decision: no question follows.
+  void closeItself();
+  // Closes the window when the navigation flags ask to unwind.
+  bool unwound();
   // The source reference is offered for dropping into the note.
   void offerSource(const QString& reference);
   // Opens a viewer without waiting for it; closes this window when the
@@ -97,7 +101,7 @@ class KR100S09 : public ui::Form {
 
   QString mode_;
   bool changed_ = false;
-  bool closingFromBox_ = false;
+  bool closingByMe_ = false;
   QString lastText_;
   QString lastsrce_;
   QString webTarget_;
