@@ -24,6 +24,7 @@ class WebView : public QObject {
   virtual void load(const QUrl& url) = 0;
   virtual void back() = 0;
   virtual QUrl url() const = 0;
+  virtual QString title() const = 0;
 
  signals:
   // Every page that finished loading, well or not.

@@ -53,6 +53,7 @@ class EngineView : public WebView {
     if (view_->history()->canGoBack()) view_->back();
   }
   QUrl url() const override { return view_->url(); }
+  QString title() const override { return view_->title(); }
 
  private:
   QWebEngineView* view_;
@@ -79,7 +80,7 @@ bool webEngineCanStart(QString& why) {
 }
 
 void useWebEngine() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   setWebViewFactory([](QWidget* parent, QString& why) -> std::unique_ptr<WebView> {
     if (!webEngineCanStart(why)) return nullptr;
     return std::make_unique<EngineView>(parent);

@@ -13,8 +13,8 @@ namespace kr100 {
 bool webEngineCanStart(QString& why);
 
 // Installs the WebEngine browser area as the viewers' factory
-// (screens/webtools.h). Call before the QApplication is made: the engine
-// shares its OpenGL contexts.
+// (screens/webtools.h). Call first before the QApplication is made: the
+// engine shares its OpenGL contexts.
 void useWebEngine();
 
 }  // namespace kr100
