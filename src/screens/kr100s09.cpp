@@ -82,7 +82,7 @@ void KR100S09::build() {
   row1->addSpacing(12);
   row1->addWidget(ui::label("lblSource", "Source", this));
   text1_ = ui::named(new SourceBox(this), "Text1");
-  text1_->setMaximumWidth(120);
+  text1_->setMaximumWidth(160);
   row1->addWidget(text1_);
   QPushButton* show = ui::button("ShowSource", "Show", this);
   QPushButton* get = ui::button("GetSource", "Get", this);

@@ -20,7 +20,7 @@ void KR100S17::build() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ui::label("Label1", "Double click on a line to select", this));
   list_ = ui::named(new QListWidget(this), "BMindx");
-  list_->setMinimumSize(560, 320);
+  list_->setMinimumSize(820, 320);
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   ui::describe(list_, "Reference sources", "Enter or a double click chooses the source");
   layout->addWidget(list_, 1);

@@ -1,5 +1,7 @@
 #include "start/opener.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <memory>
 
 #include "ui/form.h"
@@ -42,6 +44,9 @@ void Opener::openModeless(const QString& name, ui::Form* parent, const QVariantL
     return;
   }
   form->setModal(false);
+  // Maximised also where no window manager maximises it.
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    form->setGeometry(screen->availableGeometry());
   form->showMaximized();
 }
 

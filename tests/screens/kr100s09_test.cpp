@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
 #include <QTextCursor>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/tempdir.h"
 #include "ui/scriptedreportwriter.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
@@ -191,6 +193,28 @@ TEST(KR100S09, TypingMarksTheNoteChangedAndPrintIsRefusedUntilSaved) {
   s->info()->redo();
   EXPECT_EQ(s->note(), "Rosesx");
   EXPECT_TRUE(s->changed());
+}
+
+TEST(KR100S09, TheNoteReportCarriesTheHeadingAndEveryLineOverItsPages) {
+  Session ses;
+  testsupport::TempDir out{"notespdf"};
+  ses.writer.pdfPath = QString::fromStdString((out.path() / "note.pdf").string());
+  QString note = "First line [7]\r\nhttp://www.example.org/roses";
+  for (int i = 1; i <= 120; ++i) note += "\r\nline " + QString::number(i);
+  auto s = ses.open(note);
+  s->printInfo();
+  ASSERT_EQ(ses.writer.jobs.size(), 1u);
+  EXPECT_GE(ses.writer.jobs[0].pages, 2);
+  QProcess p;
+  p.start("pdftotext", {"-layout", ses.writer.pdfPath, "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  QString text = QString::fromUtf8(p.readAllStandardOutput());
+  // The heading as the work table holds it: cut to its 50 characters.
+  EXPECT_TRUE(text.contains("Genus Name:- x Rosa Category/Division:- Shrub rose\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Notes about this Category/Division"));
+  for (const char* line : {"First line [7]", "http://www.example.org/roses", "line 1\n", "line 120"})
+    EXPECT_TRUE(text.contains(line)) << line;
+  EXPECT_TRUE(text.contains("Page 2"));
 }
 
 TEST(KR100S09, SaveChangesHandsTheNoteBackAndCloses) {
