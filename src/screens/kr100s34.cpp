@@ -75,10 +75,10 @@ void KR100S34::offerOwnBrowser(const QString& why) {
   // Nothing more to show here: the opener does not show a viewer that
   // ends while starting, and one already open closes.
   setProperty("closedAtStart", !isVisible());
-  bool yes = ctx().prompter.confirm(ui::Icon::Exclamation, "Web Viewer",
-                                    {"The program's web browser cannot show this page.", why, "",
-                                     "Open " + firstPage().toDisplayString() + " in your own web browser instead?"},
-                                    ui::Answer::Yes);
+  QStringList lines{"The program's web browser cannot show this page."};
+  lines << why.split('\n');
+  lines << "" << "Open " + firstPage().toDisplayString() + " in your own web browser instead?";
+  bool yes = ctx().prompter.confirm(ui::Icon::Exclamation, "Web Viewer", lines, ui::Answer::Yes);
   if (yes && !openInBrowser(firstPage()))
     ctx().prompter.tell(ui::Icon::Exclamation, "Warning", {"Your web browser could not be started either."});
   if (isVisible()) close();

@@ -499,6 +499,25 @@ TEST(KR100S09, DroppedTextGoesToAWordBoundaryAndLinksAreFollowed) {
   s->links()->setChecked(false);
   QTest::mouseClick(s->info()->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
   EXPECT_EQ(ses.browsed.size(), 1u);
+
+  // The help button dropped on the note (its drops reach the viewport).
+  QMimeData help;
+  help.setData(ui::kHelpMime, "HELP30PD");
+  QDragEnterEvent helpEnter(at, Qt::CopyAction, &help, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(s->info()->viewport(), &helpEnter);
+  EXPECT_TRUE(helpEnter.isAccepted());
+  QDropEvent helpDrop(at, Qt::CopyAction, &help, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(s->info()->viewport(), &helpDrop);
+  ASSERT_EQ(ses.h.opener.names(), QStringList{"KR000S01"});
+  EXPECT_EQ(ses.h.vars.text("callcode"), "KR100S0904");
+  EXPECT_EQ(s->note(), "[7] hello world http://x.org/a");  // the help drop is no text
+
+  // With the navigation flags set while help was open, the editor stays:
+  // no unwind check follows the help window.
+  ses.h.opener.onOpen["KR000S01"] = [&](ui::Form*) { ses.h.vars.set("goscreen1", true); };
+  s->helpDropped(s->findBox());
+  EXPECT_EQ(ses.h.vars.text("callcode"), "KR007S1111");
+  EXPECT_EQ(ses.closes(), 0);
   ses.h.prompter.script(Answer::Yes);  // discard on closing
   s->closeClick();
 }

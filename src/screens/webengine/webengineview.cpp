@@ -71,8 +71,8 @@ bool sandboxOff() {
 bool webEngineCanStart(QString& why) {
 #ifndef _WIN32
   if (geteuid() == 0 && !sandboxOff()) {
-    why = "The program runs as the administrator (root), under which the browser's sandbox does not start. "
-          "Run it as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1 if you accept a browser without its sandbox.";
+    why = "The program runs as the administrator (root), for whom the browser's sandbox does not start.\n"
+          "Run it as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to accept a browser without its sandbox.";
     return false;
   }
 #endif
