@@ -132,6 +132,30 @@ TEST(KR100S09, EachModeShowsItsHeading) {
   }
 }
 
+// Cultivar and Specimen name the current plant (and specimen) and show its
+// colour; Specimen replaces the caller's mode text even when nothing is saved.
+TEST(KR100S09, CultivarAndSpecimenShowThePlantAndItsColour) {
+  for (bool specimen : {false, true}) {
+    Session ses;
+    xbase::WorkArea& p = ses.h.data.area("plants");
+    p.append({{"plantno", Value::number(1)}, {"genuscd", Value::number(10)}, {"speciescd", Value::number(0)},
+              {"genus", Value::text("Rosa")}, {"cultivar", Value::text("Kew Gem")}, {"colour", Value::text(" Pink ")}});
+    xbase::WorkArea& sm = ses.h.data.use(ses.g.dataDir(), "specimen");
+    sm.append({{"plantno", Value::number(1)}, {"gardref", Value::text("G-12")}, {"specimende", Value::text("by the gate")}});
+    ses.h.vars.set("datamode", "Notes");
+    auto s = ses.open("", specimen ? "Specimen" : "Cultivar");
+    const QString plant = "Plant name:- x Rosa 'Kew Gem'";  // the genus's hybrid mark from gendata
+    EXPECT_EQ(s->plname()->text(), specimen ? plant + " ** SPECIMEN:- " + QString("G-12").leftJustified(12) + " - " +
+                                                  QString("by the gate").leftJustified(40)
+                                            : plant);
+    EXPECT_TRUE(s->colour()->isVisibleTo(s.get()));
+    EXPECT_EQ(s->colour()->text(), "Pink");
+    EXPECT_EQ(ses.h.vars.text("datamode"), specimen ? "Notes about this Specimen" : "Notes");
+    s->closeClick();
+    EXPECT_FALSE(ses.h.vars.get("acceptchg").logical());
+  }
+}
+
 TEST(KR100S09, OpensOnTheNoteWithNothingChanged) {
   Session ses;
   auto s = ses.open("First line\r\nsecond line");
