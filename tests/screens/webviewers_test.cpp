@@ -92,7 +92,7 @@ class SearchService {
 };
 
 // Waits for the next page the viewer finishes loading.
-bool waitLoaded(kr100::KR100S34& s, QSignalSpy& spy) {
+bool waitLoaded(QSignalSpy& spy) {
   if (spy.isEmpty() && !spy.wait(kLoadWaitMs)) return false;
   spy.takeFirst();
   return true;
@@ -112,9 +112,9 @@ struct Viewer {
     loaded = std::make_unique<QSignalSpy>(s->view(), &kr100::WebView::loaded);
     EXPECT_TRUE(s->start());
     s->showMaximized();
-    return waitLoaded(*s, *loaded);
+    return waitLoaded(*loaded);
   }
-  bool next() { return waitLoaded(*s, *loaded); }
+  bool next() { return waitLoaded(*loaded); }
 };
 
 #define REQUIRE_ENGINE(ok)                                                                    \
