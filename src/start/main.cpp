@@ -29,6 +29,7 @@
 #include "screens/kr100s35.h"
 #include "screens/surfbord.h"
 #include "screens/webengine/webengineview.h"
+#include "screens/webtools.h"
 #include "session/store.h"
 #include "start/hostsession.h"
 #include "start/opener.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
       }
       scripted = new start::ScriptPrompter;
       prompterOwner.reset(scripted);
+      // No mouse carries a drag in a scripted run: it ends where it began.
+      kr100::setTextDragger([](QWidget*, const QString&) {});
     } else {
       prompterOwner = std::make_unique<ui::QtPrompter>();
     }
