@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 
@@ -77,6 +78,15 @@ TEST(SURFBORD, FirstUseAddsARecordAndEveryWayOfClosingSavesTheText) {
     ++n;
   }
   EXPECT_TRUE(ses.h.prompter.shown().empty());
+  // Another engine reads the board as it was left.
+  QProcess py;
+  py.start("/usr/bin/python3",
+           {"-c", "import sys, dbf\nt = dbf.Table(sys.argv[1]); t.open(dbf.READ_ONLY)\n"
+                  "sys.stdout.write('|'.join(r.surfdata for r in t))",
+            QString::fromStdString((ses.g.programDir() / "surfbord.dbf").string())});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "text 2\r\nhttp://x.org");
 }
 
 TEST(SURFBORD, PrintsTheTrimmedTextAfterTheDialogAndKeepsTheBlanksInTheTable) {

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -45,6 +47,13 @@ struct Pages {
   Pages() {
     write("a.html", "<!DOCTYPE html><html><head><title>A</title></head><body>page a</body></html>");
     write("b.html", "<!DOCTYPE html><html><head><title>B</title></head><body>page b</body></html>");
+    // A page that asks the user things: the viewer shows no dialog, so the
+    // script runs on at once.
+    write("asks.html",
+          "<!DOCTYPE html><html><head><title>asking</title><script>"
+          "alert('hello'); var ok = confirm('sure?'); var p = prompt('name?');"
+          "document.title = 'answered ' + ok + ' ' + p;"
+          "</script></head><body>asks</body></html>");
     // The search page shows the search text it was given as its title.
     write("search",
           "<!DOCTYPE html><html><head><title>none</title><script>"
@@ -152,6 +161,32 @@ TEST(KR100S34, ShowsTheAddressGoesBackAndStartsAgain) {
   v.s->findChild<QPushButton*>("startagain")->click();
   ASSERT_TRUE(v.next());
   EXPECT_EQ(v.s->view()->url(), v.pages.url("a.html"));
+  EXPECT_TRUE(v.h.prompter.shown().empty());
+}
+
+TEST(KR100S34, ShowsNoDialogsAndReportsNoErrors) {
+  Viewer v;
+  // Any dialog that appears is noted and closed, so that it fails the test
+  // rather than hanging it.
+  QStringList dialogs;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != v.s.get()) {
+      dialogs << modal->metaObject()->className();
+      modal->close();
+    }
+  });
+  watch.start(100);
+  REQUIRE_ENGINE(v.open(kr100::makeKR100S34(v.h.ctx, nullptr, {v.pages.url("asks.html").toString()})));
+  // Loading ends before the script's last line has set the title.
+  for (int i = 0; i < 100 && !v.s->view()->title().startsWith("answered"); ++i) QTest::qWait(50);
+  EXPECT_EQ(v.s->view()->title(), "answered false null");
+  EXPECT_EQ(dialogs, QStringList());
+
+  // A page that is not there: nothing is said, the viewer stays.
+  v.s->view()->load(v.pages.url("missing.html"));
+  ASSERT_TRUE(v.next());
+  EXPECT_TRUE(v.s->isVisible());
   EXPECT_TRUE(v.h.prompter.shown().empty());
 }
 
