@@ -79,19 +79,24 @@ void KR100S09::build() {
   bold_->setAccessibleName("Bold");
   connectHandler(bold_, &QPushButton::clicked, "Command5.Click", &KR100S09::toggleBold);
   row1->addWidget(bold_);
-  row1->addSpacing(12);
-  row1->addWidget(ui::label("lblSource", "Source", this));
+  row1->addStretch();
+  layout->addLayout(row1);
+
+  // The source reference.
+  auto* sourceRow = new QHBoxLayout;
+  sourceRow->addWidget(ui::label("lblSource", "Source", this));
   text1_ = ui::named(new SourceBox(this), "Text1");
-  text1_->setMaximumWidth(160);
-  row1->addWidget(text1_);
+  text1_->setMinimumWidth(120);
+  text1_->setMaximumWidth(240);
+  sourceRow->addWidget(text1_);
   QPushButton* show = ui::button("ShowSource", "Show", this);
   QPushButton* get = ui::button("GetSource", "Get", this);
   QPushButton* last = ui::button("GetLast", "Last", this);
-  row1->addWidget(show);
-  row1->addWidget(get);
-  row1->addWidget(last);
-  row1->addStretch();
-  layout->addLayout(row1);
+  sourceRow->addWidget(show);
+  sourceRow->addWidget(get);
+  sourceRow->addWidget(last);
+  sourceRow->addStretch();
+  layout->addLayout(sourceRow);
 
   // Web addresses and file names.
   auto* row2 = new QHBoxLayout;
