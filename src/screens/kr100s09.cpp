@@ -467,6 +467,12 @@ void KR100S09::closeEvent(QCloseEvent* e) {
   ui::Form::closeEvent(e);
 }
 
+void KR100S09::onDestroy() {
+  // The viewers opened beside the editor go with it, keeping their places.
+  for (ui::Form* viewer : findChildren<ui::Form*>(Qt::FindDirectChildrenOnly))
+    if (viewer->isVisible()) viewer->close();
+}
+
 void KR100S09::fontSize(int points) {
   for (QWidget* w : {static_cast<QWidget*>(info_), static_cast<QWidget*>(text1_)}) {
     QFont f = w->font();

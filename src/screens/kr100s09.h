@@ -81,6 +81,7 @@ class KR100S09 : public ui::Form {
   void onInit() override;
   bool confirmClose() override;
   void closeEvent(QCloseEvent* e) override;
+  void onDestroy() override;
 
  private:
   void build();
