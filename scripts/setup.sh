@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libexiv2-dev
+  # The web viewers' browser control.
+  qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   python3 python3-dbf python3-dbfread libdbd-xbase-perl poppler-utils fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev

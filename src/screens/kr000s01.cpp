@@ -193,7 +193,7 @@ void KR000S01::printClick() {
   UI_STEP("CREATE CURSOR printtop; REPORT FORM KR000R01 TO PRINTER PROMPT NOCONSOLE");
   v6common::makePrinttop(ctx().data, oCallcode_.toStdString(), storedText(mesage_->text()));
   KR000R01 report;
-  writer().printChoosing(report, ctx().data.area("printtop"));
+  writer().printAfterDialog(report, ctx().data.area("printtop"));
 }
 
 ui::Form* makeKR000S01(ui::Context& ctx, QWidget* parent, const QVariantList&) { return new KR000S01(ctx, parent); }

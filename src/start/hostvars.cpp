@@ -73,7 +73,7 @@ const std::vector<HostVarDef>& hostVarDefs() {
       {"supportSite", K::Text, "support@hortiva.example", "the maker's support address quoted in messages"},
       {"productSite", K::Text, "https://www.hortiva.example/", "the product's web address shown in the help window"},
       {"KR619_PRINT_PDF", K::Text, "", "send printing to this PDF file instead of the printer"},
-      {"searchSite", K::Text, "https://duckduckgo.com/?q=", "the web search service; the search text is appended"},
+      {"searchSite", K::Text, "https://www.google.com", "the web search service (scheme and host); searches go to its /search"},
   };
   return defs;
 }

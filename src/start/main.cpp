@@ -29,6 +29,13 @@
 #include "screens/kr619s03.h"
 #include "screens/kr619s04.h"
 #include "screens/kr619s05.h"
+#include "screens/kr100s09.h"
+#include "screens/kr100s17.h"
+#include "screens/kr100s34.h"
+#include "screens/kr100s35.h"
+#include "screens/surfbord.h"
+#include "screens/webengine/webengineview.h"
+#include "screens/webtools.h"
 #include "session/store.h"
 #include "start/exitsignals.h"
 #include "start/hostsession.h"
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
     }
     // Printing from the command line needs no display.
     if (!opts.printGenus.empty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kr100::useWebEngine();  // before the application: the engine shares its GL contexts
     QApplication app(argc, argv);
     desktop::setAppIdentity();
     ui::useReadableColours(app);
@@ -133,6 +141,8 @@ int main(int argc, char** argv) {
       }
       scripted = new start::ScriptPrompter;
       prompterOwner.reset(scripted);
+      // No mouse carries a drag in a scripted run: it ends where it began.
+      kr100::setTextDragger([](QWidget*, const QString&) {});
     } else {
       prompterOwner = std::make_unique<ui::QtPrompter>();
     }
@@ -152,6 +162,12 @@ int main(int argc, char** argv) {
     opener.add("KR000S03", kr000::makeKR000S03);
     opener.addWindow("KRT01S01", kr000::makeKRT01S01);
     opener.add("KR100S68", kr100::makeKR100S68);
+    // The notes editor and its tools.
+    opener.add("KR100S09", kr100::makeKR100S09);
+    opener.add("KR100S17", kr100::makeKR100S17);
+    opener.add("KR100S34", kr100::makeKR100S34);
+    opener.add("KR100S35", kr100::makeKR100S35);
+    opener.add("SURFBORD", kr100::makeSURFBORD);
 
     if (printing) {
       data.setDeletedHidden(true);

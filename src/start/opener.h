@@ -20,8 +20,12 @@ class Opener : public ui::ScreenOpener {
   using WindowFactory = std::function<QDialog*(ui::Context&, QWidget* parent, const QVariantList& args)>;
   void addWindow(const QString& name, WindowFactory f) { windows_[name] = std::move(f); }
   void openModal(const QString& name, ui::Form* parent, const QVariantList& args) override;
+  // The screen is shown maximised, owned by `parent`, and deletes itself
+  // when it closes.
+  void openModeless(const QString& name, ui::Form* parent, const QVariantList& args) override;
 
  private:
+  ui::Form* make(const QString& name, ui::Form* parent, const QVariantList& args);
   ui::Context* ctx_ = nullptr;
   QMap<QString, Factory> factories_;
   QMap<QString, WindowFactory> windows_;

@@ -80,6 +80,47 @@ const ScreenConventions* table(size_t& count) {
         c.tutorial = false;
         return c;
       }(),
+      // The notes editor and its tools.
+      [] {
+        // Close asks about unsaved changes before each of its gestures:
+        // the screen answers the right-click and the wheel itself.
+        ScreenConventions c = row("KR100S09");
+        c.gestures = {false, false, false, false};
+        c.helpButton = "HELP30PD";
+        c.unwindAfterHelp = false;
+        return c;
+      }(),
+      [] {
+        ScreenConventions c = row("KR100S34");
+        c.modal = false;
+        c.closeName = "Escape";
+        c.closeCaption = "Done";
+        c.shade = false;
+        return c;
+      }(),
+      [] {
+        ScreenConventions c = row("KR100S35");
+        c.modal = false;
+        c.closeName = "Escape";
+        c.closeCaption = "Done";
+        c.shade = false;
+        return c;
+      }(),
+      [] {
+        ScreenConventions c = row("KR100S17");
+        c.closeName = "Escape";
+        c.closeCaption = "Quit";
+        return c;
+      }(),
+      [] {
+        // Close answers a click only (and Esc); no shade, Tutorial or flag.
+        ScreenConventions c = row("SURFBORD");
+        c.gestures = {false, false, false, false};
+        c.shade = false;
+        c.tutorial = false;
+        c.flag = false;
+        return c;
+      }(),
   };
   count = std::size(rows);
   return rows;
@@ -91,6 +132,22 @@ const HelpCode kHelpCodes[] = {
     {"KR619S02", "divsindx", "KR019S0201"},  // the division list
     {"KR619S02", "ADDSUB", "KR019S0202"},
     {"KR619S02", "adddiv", "KR019S0203"},
+    // The notes editor.
+    {"KR100S09", "GetLast", "KR100S0901"},
+    {"KR100S09", "GetSource", "KR100S0902"},
+    {"KR100S09", "ShowSource", "KR100S0903"},
+    {"KR100S09", "INFO", "KR100S0904"},
+    {"KR100S09", "Text1", "KR100S0905"},
+    {"KR100S09", "GetWebAddr", "KR007S1102"},
+    {"KR100S09", "hyperbutWP", "KR007S1103"},
+    {"KR100S09", "GetHTML", "KR007S1104"},
+    {"KR100S09", "ViewDOCS", "KR007S1105"},
+    {"KR100S09", "PASTEADDR", "KR007S1106"},
+    {"KR100S09", "cmdFINDbak", "KR007S1107"},
+    {"KR100S09", "cmdFINDfwd", "KR007S1108"},
+    {"KR100S09", "cmdPasteFind", "KR007S1109"},
+    {"KR100S09", "cmdGoogle", "KR007S1110"},
+    {"KR100S09", "txtFind", "KR007S1111"},
 };
 
 }  // namespace

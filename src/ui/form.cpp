@@ -208,6 +208,12 @@ bool Form::openChild(const QString& name, const QVariantList& args, bool unwind)
   return unwind && unwindCheck();
 }
 
+void Form::openModelessChild(const QString& name, const QVariantList& args) {
+  shadeClick(true);
+  offdoing_ = "XXXX";
+  ctx_.opener.openModeless(name, this, args);
+}
+
 bool Form::unwindCheck() {
   bool leave = vars::flag(ctx_.vars, "getoutprog");
   bool home = vars::flag(ctx_.vars, "goscreen1");

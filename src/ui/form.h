@@ -81,6 +81,9 @@ class Form : public QDialog {
   // screen's activation; the caller refreshes what the child changed.
   // Returns true when the unwind check (with `unwind`) closed this screen.
   bool openChild(const QString& name, const QVariantList& args = {}, bool unwind = true);
+  // Opens a modeless child: shade and offdoing as for a modal one; the
+  // screen goes on at once and the shade stays until its next activation.
+  void openModelessChild(const QString& name, const QVariantList& args = {});
 
   // Closes the screen when the navigation flags ask for it; returns true
   // when it did. A screen that holds unsaved typing asks first, as its

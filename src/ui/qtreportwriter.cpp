@@ -86,18 +86,19 @@ void printOn(QPrinter& printer, const Report& report, xbase::WorkArea& table);
 
 }  // namespace
 
-void QtReportWriter::printChoosing(const Report& report, xbase::WorkArea& table) {
+bool QtReportWriter::printAfterDialog(const Report& report, xbase::WorkArea& table) {
   QString pdf = printPdfPath(vars_);
   if (!pdf.isEmpty()) {
     writeReportPdf(report, table, pdf, guardedFolders(vars_));
-    return;
+    return true;
   }
   QPrinter printer(QPrinter::HighResolution);
   setMargins(printer);
   QPrintDialog dialog(&printer, parent_);
   dialog.setWindowTitle("Print - " + report.subject());
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return false;
   printOn(printer, report, table);
+  return true;
 }
 
 void QtReportWriter::print(const Report& report, xbase::WorkArea& table) {

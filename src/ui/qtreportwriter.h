@@ -15,7 +15,7 @@ class QtReportWriter : public ReportWriter {
 
   void preview(const Report& report, xbase::WorkArea& table) override;
   void print(const Report& report, xbase::WorkArea& table) override;
-  void printChoosing(const Report& report, xbase::WorkArea& table) override;
+  bool printAfterDialog(const Report& report, xbase::WorkArea& table) override;
 
  private:
   const session::Store& vars_;

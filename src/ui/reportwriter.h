@@ -47,8 +47,12 @@ class ReportWriter {
   virtual void print(const Report& report, xbase::WorkArea& table) = 0;
   // The report to the printer the user chooses in the printer dialog,
   // without screen output; nothing when the user cancels the dialog.
-  // Printing to the PDF file of the print setting asks nothing.
-  virtual void printChoosing(const Report& report, xbase::WorkArea& table) { print(report, table); }
+  // Printing to the PDF file of the print setting asks nothing. Returns
+  // whether it printed; a writer without a dialog prints as print() does.
+  virtual bool printAfterDialog(const Report& report, xbase::WorkArea& table) {
+    print(report, table);
+    return true;
+  }
 };
 
 // Raises the error of a printer that is not ready (xbase::Error 125).

@@ -15,6 +15,12 @@ class ScreenOpener {
   // Opens screen `name` (e.g. "KR619S02") as a child of `parent`, modally;
   // returns when it has closed. `args` are the screen's arguments.
   virtual void openModal(const QString& name, Form* parent, const QVariantList& args = {}) = 0;
+  // Opens screen `name` without waiting for it: it stays open beside
+  // `parent` (and goes when `parent` goes). A stand-in that does not tell
+  // the two apart records it as it records a modal one.
+  virtual void openModeless(const QString& name, Form* parent, const QVariantList& args = {}) {
+    openModal(name, parent, args);
+  }
 };
 
 }  // namespace ui

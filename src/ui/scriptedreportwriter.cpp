@@ -13,9 +13,11 @@ void ScriptedReportWriter::print(const Report& report, xbase::WorkArea& table) {
   record(Job::Print, report, table);
 }
 
-void ScriptedReportWriter::printChoosing(const Report& report, xbase::WorkArea& table) {
+bool ScriptedReportWriter::printAfterDialog(const Report& report, xbase::WorkArea& table) {
+  if (!dialogAnswer) return false;
   if (!printerReady) throwPrinterNotReady();
-  record(Job::PrintChosen, report, table);
+  record(Job::PrintAfterDialog, report, table);
+  return true;
 }
 
 void ScriptedReportWriter::record(Job::Kind kind, const Report& report, xbase::WorkArea& table) {

@@ -17,7 +17,7 @@ namespace ui {
 class ScriptedReportWriter : public ReportWriter {
  public:
   struct Job {
-    enum Kind { Preview, Print, PrintChosen } kind;  // PrintChosen: after the printer dialog
+    enum Kind { Preview, Print, PrintAfterDialog } kind;
     QString report;                              // the report's name
     std::vector<std::string> fields;             // the table's field names, upper case
     std::vector<std::vector<xbase::Value>> rows;  // every row, in the table's current order
@@ -26,7 +26,9 @@ class ScriptedReportWriter : public ReportWriter {
 
   void preview(const Report& report, xbase::WorkArea& table) override;
   void print(const Report& report, xbase::WorkArea& table) override;
-  void printChoosing(const Report& report, xbase::WorkArea& table) override;
+  // The dialog is answered by `dialogAnswer`: false cancels it.
+  bool printAfterDialog(const Report& report, xbase::WorkArea& table) override;
+  bool dialogAnswer = true;
 
   // false: print raises error 125, as a printer that is not ready does.
   bool printerReady = true;

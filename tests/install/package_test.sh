@@ -24,7 +24,7 @@ grep -q -E ' \./usr/share/metainfo/[^ ]+\.metainfo\.xml$' "$work/contents" || fa
 
 depends=$(dpkg-deb --field "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ *([^ ]+).*/\1/')
-for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6 fonts-dejavu-core; do
+for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6 fonts-dejavu-core libqt6webenginewidgets6 libqt6webenginecore6-bin; do
   grep -q -x -F "$d" <<<"$names" || fail "Depends lacks $d: $depends"
 done
 

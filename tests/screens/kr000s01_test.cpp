@@ -188,7 +188,7 @@ TEST(KR000S01, PrintsTheHelpTextUnderTheScreensNameAfterThePrinterDialog) {
   w->setReportWriter(&writer);
   w->printClick();
   ASSERT_EQ(writer.jobs.size(), 1u);
-  EXPECT_EQ(writer.jobs[0].kind, ui::ScriptedReportWriter::Job::PrintChosen);
+  EXPECT_EQ(writer.jobs[0].kind, ui::ScriptedReportWriter::Job::PrintAfterDialog);
   EXPECT_EQ(writer.jobs[0].report, "KR000R01");
   ASSERT_EQ(writer.jobs[0].rows.size(), 1u);
   EXPECT_EQ(writer.jobs[0].rows[0][0].str(), "Help Content for screen:-KR019S01");

@@ -32,6 +32,10 @@
 #include "screens/kr000s03.h"
 #include "screens/krt01s01.h"
 #include "screens/kr100s68.h"
+#include "screens/kr100s09.h"
+#include "screens/kr100s17.h"
+#include "screens/kr100s34.h"
+#include "screens/surfbord.h"
 #include "screens/genusbrowser.h"
 #include "screens/kr619startend.h"
 #include "support/fourscreens.h"
@@ -194,6 +198,50 @@ TEST(ScreenReader, EveryControlOfTheFourScreensIsNamedReadableAndInReadingOrder)
   testsupport::activate(s3.get());
   picture(s3.get(), "KR619S03-top");
   EXPECT_EQ(problemsOf(s3.get()), "");
+}
+
+// The notes editor and the screens it opens, as the editor leaves the
+// session for them.
+TEST(ScreenReader, EveryControlOfTheNotesScreensIsNamedReadableAndInReadingOrder) {
+  FourScreens four;
+  four.h.vars.set("info", "Pruning [1]: http://www.example.org/pruning");
+  four.h.vars.set("divdesc", "Shrub roses");
+  four.h.vars.set("datamode", "Notes about this Category/Division");
+  struct Screen {
+    QString name;
+    ui::Form* (*make)(ui::Context&, QWidget*, const QVariantList&);
+    QVariantList args;
+    QStringList order;
+  };
+  const Screen screens[] = {
+      {"KR100S09",
+       kr100::makeKR100S09,
+       {QString("Division")},
+       {"INFO", "chkLinks", "Command2", "Command1", "Command3", "Command4", "Command5", "Text1", "ShowSource",
+        "GetSource", "GetLast", "WebAddr", "GetWebAddr", "PASTEADDR", "hyperbutWP", "ViewDOCS", "GetHTML", "txtFind",
+        "cmdFINDfwd", "cmdFINDbak", "cmdPasteFind", "cmdGoogle", "cmdSurfBord", "PrintInfo", "TUT", "FLAG",
+        "HELP30PD", "cmdClose", "PLNAME", "DATAMODE"}},
+      {"KR100S17",
+       kr100::makeKR100S17,
+       {},
+       {"BMindx", "BOOKordr", "AUTHORordr", "TITLEordr", "TUT", "FLAG", "Escape"}},
+      {"SURFBORD", kr100::makeSURFBORD, {}, {"surfdata", "chkLinks", "cmdPRINT", "cmdClose"}},
+      // Without a browser control in this test: the viewer's own controls.
+      {"KR100S34", kr100::makeKR100S34, {QString("http://www.example.org")},
+       {"BAKbutton", "startagain", "TUT", "FLAG", "Escape"}},
+  };
+  for (const Screen& sc : screens) {
+    SCOPED_TRACE(sc.name.toStdString());
+    if (sc.name == "KR100S34") four.h.prompter.script(ui::Answer::No);  // no own browser either
+    std::unique_ptr<ui::Form> form(sc.make(four.h.ctx, nullptr, sc.args));
+    ASSERT_TRUE(form->start());
+    testsupport::activate(form.get());
+    if (sc.name == "KR100S34") form->findChild<QWidget*>("BAKbutton")->setFocus();
+    EXPECT_EQ(problemsOf(form.get()), "");
+    EXPECT_EQ(tabOrder(form.get()), sc.order.join(' ').toStdString());
+    picture(form.get(), sc.name);
+    form->close();
+  }
 }
 
 TEST(ScreenReader, TheGenusBrowseSaysHowToChoose) {

@@ -40,6 +40,7 @@ DemoFolders makeDemo(const fs::path& dir, const fs::path& placedAt) {
   demo::fillProgramFolder(s);
   demo::fillClassification(s);
   demo::fillGarden(s);
+  demo::fillNotesTools(s);
   demo::fillPlants(s);
   demo::fillPlacings(s);
   demo::fillPhotos(s);

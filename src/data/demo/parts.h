@@ -31,6 +31,10 @@ void fillClassification(xbase::DataSession& s);
 // sources, plant types, subspecies and photo types.
 void fillGarden(xbase::DataSession& s);
 
+// Reference sources, division notes that cite them and carry web
+// addresses, and the program folder's surf board: the notes editor's work.
+void fillNotesTools(xbase::DataSession& s);
+
 // Garden database: the plant collection over the demo genera.
 void fillPlants(xbase::DataSession& s);
 
