@@ -52,6 +52,10 @@ QWidget* scrollControls(QWidget& screen) {
   auto* area = new QScrollArea(&screen);
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
+  // Not a tab stop of its own: Tab goes from control to control, and the
+  // area scrolls to the one that takes the focus.
+  area->setObjectName("screenContents");
+  area->setFocusPolicy(Qt::NoFocus);
   describe(area, "Screen contents", "The screen is larger than the desktop: its controls scroll");
   auto* contents = new QWidget;
   contents->setProperty(kContentsProperty, true);

@@ -14,7 +14,7 @@
 
 #include "data/references/artsourc.h"
 #include "screens/kr100s09.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "screens/webtools.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"

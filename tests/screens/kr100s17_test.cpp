@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "screens/kr100s17.h"
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "screens/kr619session.h"
+#include "screens/kr619startend.h"
 #include "screens/surfbord.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"

@@ -1,6 +1,6 @@
 #include "common/v6common/notes/heading.h"
 
-#include "common/kr004p01/plantnames.h"
+#include "common/kr004p01/getplname.h"
 #include "session/store.h"
 #include "xbase/datasession.h"
 #include "xbase/workarea.h"
