@@ -686,4 +686,9 @@ void StructuralIndex::recordChanged(const Table&, uint32_t recno, const std::str
   impl_->changed(recno, oldRec, newRec, write);
 }
 
+void StructuralIndex::recordsAdopted(const Table&, uint32_t first, uint32_t last) {
+  if (impl_->tagless()) return;
+  impl_->adopted(first, last);
+}
+
 }  // namespace xbase

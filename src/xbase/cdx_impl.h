@@ -220,6 +220,8 @@ struct StructuralIndex::Impl {
   void appended(uint32_t recno, const std::string& rec, const std::function<void()>& write);
   void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec,
                const std::function<void()>& write);
+  // Gives records already in the file the keys they lack.
+  void adopted(uint32_t first, uint32_t last);
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
                  TagOptions options);
   void deleteTag(std::string_view name);

@@ -107,6 +107,26 @@ void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec, con
   });
 }
 
+void StructuralIndex::Impl::adopted(uint32_t first, uint32_t last) {
+  std::string rec, key;
+  write([&] {
+    for (uint32_t r = first; r <= last; ++r) {
+      table.readRecord(r, rec);
+      for (CdxTag& t : tags) {
+        if (t.gone) continue;
+        requireWritable(t);
+        if (!computeKey(t, ctx, r, rec, key)) continue;
+        Tree tree(store, t.root, t.info.keyLength, t.pad);
+        // Others may have read the record already: it is kept even where a
+        // unique or candidate tag has its key (check reports a candidate's).
+        if (uniqueKeys(t) ? tree.findKey(bytes(key)) != 0 : tree.contains(bytes(key), r)) continue;
+        tree.insert(bytes(key), r);
+        saveRoot(t, tree);
+      }
+    }
+  });
+}
+
 void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, const std::string& newRec,
                                     const std::function<void()>& put) {
   std::vector<Change> changes;
