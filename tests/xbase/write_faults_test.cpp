@@ -117,8 +117,10 @@ TEST(WriteFaults, AWriteRefusedPartWayLeavesTheTableAsItWas) {
     fs::path dbf = dir / "t.dbf";
     makeTable(dbf, c.shape);
     const fs::path refused = sibling(dbf, c.file);
-    for (const char* other : {".dbf", ".fpt", ".cdx"})
-      if (other != std::string(c.file)) ASSERT_GT(fs::file_size(refused), fs::file_size(sibling(dbf, other)) + 20000);
+    for (const char* other : {".dbf", ".fpt", ".cdx"}) {
+      if (other == std::string(c.file)) continue;
+      ASSERT_GT(fs::file_size(refused), fs::file_size(sibling(dbf, other)) + 20000) << other;
+    }
     fs::path doneFile = dir / "done.txt";
 
     pid_t child = testsupport::spawn([&] {
