@@ -649,9 +649,13 @@ bool Table::beginBatch(int timeoutMs) {
       return false;
     }
     batchTookFile_ = !hadFile;
-    // Now that nobody else can append, learn the true count once.
+    // Now that nobody else can append, learn the true count once, and
+    // what the header says of it (records past it are adopted).
     batch_ = false;
     recordCount();
+    uint8_t b[4];
+    file_.readAt(4, b, 4);
+    diskCount_ = le32(b);
   }
   batch_ = true;
   return true;
