@@ -135,8 +135,8 @@ void Table::loadHeader(bool allowShortFile) {
     if (held) file_.unlock(r.offset, r.length);
     if (whole < diskCount_)
       throw Error(kNotATable,
-                  "the header counts " + std::to_string(diskCount_) + " records but the file holds " +
-                      std::to_string(whole) + "; the table is cut short (xbase check and repair)",
+                  "table cut short: the header counts " + std::to_string(diskCount_) + " records, the file holds " +
+                      std::to_string(whole),
                   name_);
   }
   if (memoFields) openMemo(false, 0);

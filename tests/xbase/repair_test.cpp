@@ -167,7 +167,7 @@ TEST(Repair, ATableShorterThanItsCountIsRefusedNamingBothCounts) {
       EXPECT_EQ(e.code(), kNotATable);
       EXPECT_EQ(e.file(), dbf.string());
       std::string what = e.what();
-      EXPECT_NE(what.find("counts 21 records but the file holds 8"), std::string::npos) << what;
+      EXPECT_NE(what.find("table cut short: the header counts 21 records, the file holds 8"), std::string::npos) << what;
     }
   }
   // The tool's readers say so too, and show no shorter table.
@@ -175,7 +175,7 @@ TEST(Repair, ATableShorterThanItsCountIsRefusedNamingBothCounts) {
     testsupport::Ran r = tool(cmd, dbf);
     EXPECT_EQ(r.status, 2) << cmd << ": " << r.out;
     EXPECT_NE(r.out.find("error 15"), std::string::npos) << cmd << ": " << r.out;
-    EXPECT_NE(r.out.find("but the file holds 8"), std::string::npos) << cmd << ": " << r.out;
+    EXPECT_NE(r.out.find("the file holds 8"), std::string::npos) << cmd << ": " << r.out;
     EXPECT_EQ(r.out.find("recno"), std::string::npos) << cmd << ": " << r.out;
   }
   EXPECT_EQ(testutil::readFile(dbf), b) << "nothing written";
