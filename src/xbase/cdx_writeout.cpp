@@ -187,7 +187,10 @@ void PageStore::writeOut(bool last) {
     //    first those that grow the file, the only writes a full disk or a
     //    size limit refuses: refused, they are cut off again and the file
     //    is as it was.
-    const uint64_t oldEnd = file_.size();
+    bool fresh = std::any_of(raw_.begin(), raw_.end(), [](const Raw& r) { return r.fresh; });
+    for (uint32_t off : dirty_)
+      if (Slot* s = live(off); s && s->fresh) fresh = true;
+    const uint64_t oldEnd = fresh ? file_.size() : 0;
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && s->fresh && off >= oldEnd) batch.push_back(s);
     try {

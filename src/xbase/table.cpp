@@ -561,12 +561,15 @@ uint32_t Table::appendRecord(const std::string& rec) {
     return recno;
   }
   HeaderLock lock(*this);
-  // Another program may have appended since we last looked.
-  uint8_t b[4];
-  file_.readAt(4, b, 4);
-  diskCount_ = le32(b);
+  // Another program may have appended since we last looked; the header's
+  // count is read again only then (an append changes the file's size).
   uint64_t size = file_.size();
   uint32_t count = wholeRecords(size);
+  if (count != diskCount_) {
+    uint8_t b[4];
+    file_.readAt(4, b, 4);
+    diskCount_ = le32(b);
+  }
   if (count == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
   header_.recordCount = count;
   if (count > diskCount_) {
