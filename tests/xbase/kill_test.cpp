@@ -149,9 +149,10 @@ struct Peer {
     headerCount = static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
     return static_cast<uint32_t>((f.size() - headerLength) / recordLength);
   }
-  std::string record(uint32_t recno) {
-    std::string r(recordLength, '\0');
-    f.readAt(headerLength + (recno - 1) * recordLength, r.data(), recordLength);
+  // Records first..last, in one read.
+  std::string records(uint32_t first, uint32_t last) {
+    std::string r(static_cast<size_t>(last - first + 1) * recordLength, '\0');
+    if (!r.empty()) f.readAt(headerLength + (first - 1) * recordLength, r.data(), r.size());
     return r;
   }
   // CODE N 8, NAME C 20, GRP N 3, NOTE M (no memo).
@@ -173,18 +174,19 @@ struct Peer {
   }
 };
 
-// Both readers see the same records, byte for byte, and as many as the
-// model knows.
-void expectSameRecords(const fs::path& dbf, size_t known) {
+// Both readers see as many records as the model knows, and records
+// `from` on byte for byte the same.
+void expectSameRecords(const fs::path& dbf, size_t known, uint32_t from) {
   Peer peer(dbf);
   DataSession s;
   WorkArea& wa = s.usePath(dbf, "t", {.readOnly = true});
   uint32_t ours = wa.recCount(), theirs = peer.count();
   ASSERT_EQ(ours, theirs) << "our engine and the one counting by size (header " << peer.headerCount << ")";
   ASSERT_EQ(ours, known);
-  for (uint32_t r = 1; r <= ours; ++r) {
+  std::string bytes = peer.records(from, ours);
+  for (uint32_t r = from; r <= ours; ++r) {
     wa.go(r);
-    ASSERT_EQ(wa.record(), peer.record(r)) << "record " << r;
+    ASSERT_EQ(wa.record(), bytes.substr((r - from) * peer.recordLength, peer.recordLength)) << "record " << r;
   }
 }
 
@@ -304,8 +306,13 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
         update = true;
       }
       if (!cut.empty() && cut[0] == 'R') ++tally.rebuildsCut;
+      // The reader counting by size sees what ours sees.
+      Peer peer(dbf);
+      ASSERT_EQ(peer.count(), count) << "our engine and the one counting by size (header " << peer.headerCount << ")";
+      std::string theirs = peer.records(1, count);
       for (uint32_t r = 1; r <= count; ++r) {
         wa.go(r);
+        ASSERT_EQ(wa.record(), theirs.substr((r - 1) * peer.recordLength, peer.recordLength)) << "record " << r;
         Row want = m.rows[r - 1];
         Row got{static_cast<int>(wa.get("CODE").num()), want.gen, want.peer};
         if (r == cutRecno && wa.get("NAME").str().rfind(nameFor({want.code, cutGen}), 0) == 0) {
@@ -335,10 +342,6 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
         ASSERT_EQ(soundness::leavesBeyondTree(down, along), "") << "tag " << t.name;
       }
     }
-
-    // The reader counting by size sees what ours sees.
-    expectSameRecords(dbf, m.rows.size());
-    if (HasFailure()) return;
 
     // check: no damage, and what lags is what a kill may leave.
     auto checkNoDamage = [&](const std::string& when) {
@@ -376,7 +379,8 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
         ++tally.nextPeers;
       }
       m.rows.push_back(row);
-      expectSameRecords(dbf, m.rows.size());
+      // What came before it is as both saw it above.
+      expectSameRecords(dbf, m.rows.size(), static_cast<uint32_t>(m.rows.size() - 1));
       if (HasFailure()) return;
       std::vector<std::string> after = checkNoDamage("after the next append");
       if (HasFailure()) return;
