@@ -462,9 +462,9 @@ void printSummary(const Collector& c) {
   const Line lines[] = {
       {"seeks by genus (gcxsc), 2 fields", "seek/xbase", "seek/sqlite", 1.0},
       {"scan in name order, 2 fields", "ordered_scan/xbase", "ordered_scan/sqlite", 1.0},
-      {"appends, shared, one batch", "append/xbase_batch", "append/sqlite", 0.8},
-      {"appends, exclusive use", "append/xbase_exclusive", "append/sqlite", 0.8},
-      {"appends, shared, lock each", "append/xbase_shared", "append/sqlite", 0.0},
+      {"appends, shared, one batch", "append/xbase_batch", "append/sqlite", 0.9},
+      {"appends, exclusive use", "append/xbase_exclusive", "append/sqlite", 0.9},
+      {"appends, shared, lock each", "append/xbase_shared", "append/sqlite", 0.6},
       {"build tag plantno", "build/xbase_plantno", "build/sqlite_plantno", 0.0},
       {"build tag gcxsc", "build/xbase_gcxsc", "build/sqlite_gcxsc", 0.0},
       {"build tag name", "build/xbase_name", "build/sqlite_name", 0.0},

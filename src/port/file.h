@@ -5,7 +5,7 @@
 //
 // Every call reports failure through std::error_code in the generic
 // category (errno values; Windows errors are mapped to them); nothing here
-// throws. The implementations are posix.cpp and windows.cpp (CreateFileW
+// throws. The implementations are file_posix.cpp and file_windows.cpp (CreateFileW
 // with UTF-16 paths and share modes, LockFileEx / UnlockFileEx at exactly
 // the same offsets); CMake builds the one of the platform.
 #pragma once
@@ -147,7 +147,7 @@ using WriteHook = void (*)();
 void setWriteHook(WriteHook hook);
 
 // A read-only shared mapping of the start of a file; writes through the
-// File are visible in it. None on Windows (windows.cpp says why): there
+// File are visible in it. None on Windows (file_windows.cpp says why): there
 // map() is always empty and callers read.
 class Mapping {
  public:

@@ -15,6 +15,11 @@ void beforeWrite();
 // errc::is_a_directory, anything else Fault::NotRegularFile.
 std::error_code notRegular(FileKind k);
 
+#ifndef _WIN32
+// The kind of file a POSIX st_mode describes.
+FileKind kindOf(unsigned mode);
+#endif
+
 // Eight random letters and digits, for names that must not be taken yet.
 std::string uniqueSuffix();
 

@@ -1,8 +1,8 @@
 // Other programs started from this one: no shell in between, each argument
 // passed as it is. The child's standard input and output can be pipes to
 // this process; its standard error is this process's own unless merged
-// into the output. Implemented in posix_process.cpp (posix_spawnp) and
-// windows_process.cpp (CreateProcessW); process.cpp holds what they share.
+// into the output. Implemented in process_posix.cpp (posix_spawnp) and
+// process_windows.cpp (CreateProcessW); process.cpp holds what they share.
 #pragma once
 
 #include <cstddef>

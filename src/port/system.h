@@ -2,7 +2,7 @@
 // process is alive, the program's
 // own file and arguments, paths from and to UTF-8 text, private scratch
 // folders, what kind of thing a path names and what file system holds it.
-// Implemented in posix.cpp and windows.cpp.
+// Implemented in system_posix.cpp and system_windows.cpp.
 #pragma once
 
 #include <cstdint>

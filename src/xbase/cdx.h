@@ -130,6 +130,7 @@ class StructuralIndex : public IndexMaintainer {
                       const std::function<void()>& write) override;
   void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec, const std::string& newRec,
                      const std::function<void()>& write) override;
+  void recordsAdopted(const Table& table, uint32_t first, uint32_t last) override;
 
   struct Impl;
 

@@ -152,4 +152,6 @@ bool StructuralIndex::Impl::check(std::vector<std::string>& report) {
   return report.size() == start;
 }
 
+bool StructuralIndex::check(std::vector<std::string>& report) { return impl_->check(report); }
+
 }  // namespace xbase

@@ -1,6 +1,7 @@
-// Internals of StructuralIndex shared by cdx.cpp (opening, the directory,
-// navigation), cdx_maint.cpp (keeping tags current, building them) and
-// cdx_check.cpp (verification).
+// Internals of StructuralIndex shared by cdx_open.cpp (opening),
+// cdx_directory.cpp (the tag directory), cdx_record_keys.cpp (a record's
+// keys), cdx_navigation.cpp (navigation), cdx_keep.cpp (keeping tags
+// current), cdx_build.cpp (building tags) and cdx_check.cpp (verification).
 // FORMAT.md, "Compound structural index (`.cdx`)".
 #pragma once
 
@@ -220,6 +221,8 @@ struct StructuralIndex::Impl {
   void appended(uint32_t recno, const std::string& rec, const std::function<void()>& write);
   void changed(uint32_t recno, const std::string& oldRec, const std::string& newRec,
                const std::function<void()>& write);
+  // Gives records already in the file the keys they lack.
+  void adopted(uint32_t first, uint32_t last);
   void createTag(const std::string& name, const std::string& expression, const std::string& forClause,
                  TagOptions options);
   void deleteTag(std::string_view name);
@@ -230,6 +233,16 @@ struct StructuralIndex::Impl {
   void rebuild(bool keepTags);
   bool check(std::vector<std::string>& report);
 };
+
+// Shared by the maintenance sources.
+inline const uint8_t* keyBytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+inline bool uniqueKeys(const CdxTag& t) { return t.info.options.unique || t.info.options.candidate; }
+inline Error uniquenessViolated(const CdxTag& t, const std::string& file) {
+  return Error(kUniqueViolated, "Uniqueness of index " + t.info.name + " is violated", file);
+}
+
+// "character", "numeric" ... for messages.
+std::string keyTypeName(char type);
 
 // The header of a new file or directory: key length 10, options of a
 // structural compound index.

@@ -173,13 +173,6 @@ void PageStore::writeOut(bool last) {
     }
   }
   try {
-    // 0. Pages taken from the free list leave it first: a crash after this
-    //    loses them, but never hands a live page out twice.
-    if (!popped_.empty() && !rebuilding_) {
-      uint8_t b[4];
-      putLe32(b, freeHead_);
-      file_.writeAt(kHdrFree, b, 4);
-    }
     std::vector<Slot*> batch;
     // Leaves go out first with interim links (passing over new leaves
     // their parents do not hold yet) and, when already in the file, their
@@ -190,12 +183,40 @@ void PageStore::writeOut(bool last) {
     // are not walked by readers; they go out as they are.)
     findAnchors();
     std::vector<Encoded> finals;  // leaves written again in step 4
-    // 1. New pages and new tag headers, before anything points at them.
+    // 1. New pages and new tag headers, before anything points at them;
+    //    first those that grow the file, the only writes a full disk or a
+    //    size limit refuses: refused, they are cut off again and the file
+    //    is as it was.
+    bool fresh = std::any_of(raw_.begin(), raw_.end(), [](const Raw& r) { return r.fresh; });
     for (uint32_t off : dirty_)
-      if (Slot* s = live(off); s && s->fresh) batch.push_back(s);
+      if (Slot* s = live(off); s && s->fresh) fresh = true;
+    const uint64_t oldEnd = fresh ? file_.size() : 0;
+    for (uint32_t off : dirty_)
+      if (Slot* s = live(off); s && s->fresh && off >= oldEnd) batch.push_back(s);
+    try {
+      writePages(batch, true, &finals);
+      for (const Raw& r : raw_)
+        if (r.fresh && r.off >= oldEnd) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
+    } catch (const Error&) {
+      try {
+        file_.truncate(oldEnd);
+      } catch (const Error&) {
+      }
+      throw;
+    }
+    // 0. Pages taken from the free list leave it before they are written:
+    //    a crash after this loses them, but never hands a live page out
+    //    twice.
+    if (!popped_.empty() && !rebuilding_) {
+      uint8_t b[4];
+      putLe32(b, freeHead_);
+      file_.writeAt(kHdrFree, b, 4);
+    }
+    for (uint32_t off : dirty_)
+      if (Slot* s = live(off); s && s->fresh && off < oldEnd) batch.push_back(s);
     writePages(batch, true, &finals);
     for (const Raw& r : raw_)
-      if (r.fresh) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
+      if (r.fresh && r.off < oldEnd) file_.writeAt(r.off, r.bytes.data(), r.bytes.size());
     // 2. Changed leaves, then the interior levels from the lowest up: each
     //    page is written before its parent's entry for it changes. (A leaf
     //    whose only change is a link to a new page goes out unchanged here,

@@ -49,7 +49,7 @@ WorkArea& DataSession::use(const fs::path& folder, std::string_view name, std::s
 WorkArea& DataSession::usePath(const fs::path& dbf, std::string_view alias, UseOptions opts) {
   std::string a = alias.empty() ? dbf.stem().string() : std::string(alias);
   if (used(a)) throw Error(kAliasInUse, "alias name " + upper(a) + " is already in use");
-  auto table = Table::open(dbf, OpenOptions{opts.exclusive, opts.readOnly});
+  auto table = Table::open(dbf, OpenOptions{opts.exclusive, opts.readOnly, opts.allowShortFile});
   std::unique_ptr<StructuralIndex> index;
   bool missing = false;
   if (table->hasStructuralIndexFlag()) {

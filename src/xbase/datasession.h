@@ -22,6 +22,9 @@ struct UseOptions {
   // Open even when the structural index flagged in the header is missing
   // (the table is then usable without its tags). Otherwise error 1707.
   bool allowMissingIndex = false;
+  // Open a table whose file is shorter than its header's count (check and
+  // repair only); otherwise error 15.
+  bool allowShortFile = false;
 };
 
 class DataSession {

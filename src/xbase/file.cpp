@@ -109,15 +109,26 @@ bool File::tryLockShared(uint64_t off, uint64_t len) {
   return false;
 }
 
-bool File::lock(uint64_t off, uint64_t len, int timeoutMs) {
+namespace {
+template <class F>
+bool retryFor(int timeoutMs, F&& attempt) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int pause = 1;
   for (;;) {
-    if (tryLock(off, len)) return true;
+    if (attempt()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     pause = std::min(pause * 2, 20);
   }
+}
+}  // namespace
+
+bool File::lock(uint64_t off, uint64_t len, int timeoutMs) {
+  return retryFor(timeoutMs, [&] { return tryLock(off, len); });
+}
+
+bool File::lockShared(uint64_t off, uint64_t len, int timeoutMs) {
+  return retryFor(timeoutMs, [&] { return tryLockShared(off, len); });
 }
 
 void File::unlock(uint64_t off, uint64_t len) { file_.unlock(off, len); }

@@ -60,6 +60,7 @@ class File {
   bool tryLockShared(uint64_t off, uint64_t len);
   // Tries for up to timeoutMs, then gives up.
   bool lock(uint64_t off, uint64_t len, int timeoutMs);
+  bool lockShared(uint64_t off, uint64_t len, int timeoutMs);
   void unlock(uint64_t off, uint64_t len);
   // True when some other holder has a lock overlapping the range.
   bool lockedByOther(uint64_t off, uint64_t len) const;

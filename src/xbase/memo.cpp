@@ -156,11 +156,21 @@ uint32_t MemoFile::write(const std::string& data, uint32_t type) {
   // there may belong to a record (a pointer set back, an engine that
   // crashed between its data and its pointer).
   uint64_t next = std::max(nextFreeBlock(), firstBlock());
-  next = std::max(next, (file_.size() + blockSize_ - 1) / blockSize_);
+  uint64_t size = file_.size();
+  next = std::max(next, (size + blockSize_ - 1) / blockSize_);
   uint64_t newNext = next + needBlocks;
   if (newNext * blockSize_ > 0xFFFFFFFFull) throw Error(kErrorWriting, "memo file is full", name());
   // Data first, then the pointer: a crash in between leaves only unused blocks.
-  file_.writeAt(next * blockSize_, buf.data(), buf.size());
+  try {
+    file_.writeAt(next * blockSize_, buf.data(), buf.size());
+  } catch (const Error&) {
+    // A full disk or a size limit part way: the file as it was.
+    try {
+      file_.truncate(size);
+    } catch (const Error&) {
+    }
+    throw;
+  }
   uint8_t h[4];
   putBe32(h, static_cast<uint32_t>(newNext));
   file_.writeAt(0, h, 4);

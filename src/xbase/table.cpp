@@ -101,11 +101,11 @@ std::unique_ptr<Table> Table::open(const fs::path& dbf, OpenOptions opts) {
     t->readOnly_ = true;
   }
   if (!t->claim(opts.exclusive)) throw Error(kFileInUse, "file is in use by another user", t->name_);
-  t->loadHeader();
+  t->loadHeader(opts.allowShortFile);
   return t;
 }
 
-void Table::loadHeader() {
+void Table::loadHeader(bool allowShortFile) {
   uint64_t size = file_.size();
   uint8_t first[32];
   if (file_.readSome(0, first, 32) < 32) throw Error(kNotATable, "file is too short to be a table", name_);
@@ -120,12 +120,102 @@ void Table::loadHeader() {
   });
   if (header_.type == kDbase3 && memoFields)
     throw Error(kNotATable, "table type 0x03 cannot have memo fields", name_);
+  diskCount_ = header_.recordCount;
+  uint32_t whole = wholeRecords(size);
+  if (whole < header_.recordCount && !allowShortFile) {
+    // An engine that writes its count before its record may be appending:
+    // ask again once it is done.
+    LockRange r = headerLockRange();
+    bool held = file_.writable() ? file_.lock(r.offset, r.length, kDefaultLockWaitMs)
+                                 : file_.lockShared(r.offset, r.length, kDefaultLockWaitMs);
+    uint8_t b[4];
+    file_.readAt(4, b, 4);
+    diskCount_ = le32(b);
+    whole = wholeRecords(file_.size());
+    if (held) file_.unlock(r.offset, r.length);
+    if (whole < diskCount_)
+      throw Error(kNotATable,
+                  "table cut short: the header counts " + std::to_string(diskCount_) + " records, the file holds " +
+                      std::to_string(whole),
+                  name_);
+  }
   if (memoFields) openMemo(false, 0);
-  // A count beyond the data present (a file cut short) is read as the
-  // records that are really there.
-  uint64_t room = (size - header_.headerLength) / header_.recordLength;
-  if (header_.recordCount > room) header_.recordCount = static_cast<uint32_t>(room);
+  // The whole records in the file are the table's: those past the header's
+  // count are an append cut short before its count, which every engine
+  // counting by the file's size sees too.
+  header_.recordCount = whole;
   ensureMapped(header_.headerLength + static_cast<uint64_t>(header_.recordCount) * header_.recordLength);
+}
+
+uint32_t Table::wholeRecords(uint64_t size) const {
+  if (size <= header_.headerLength) return 0;
+  return static_cast<uint32_t>(std::min<uint64_t>((size - header_.headerLength) / header_.recordLength, 0xFFFFFFFFu));
+}
+
+RecordCounts Table::counts() {
+  RecordCounts c;
+  uint8_t b[4];
+  file_.readAt(4, b, 4);
+  c.header = le32(b);
+  uint64_t size = file_.size();
+  c.whole = wholeRecords(size);
+  uint64_t end = header_.headerLength + static_cast<uint64_t>(c.whole) * header_.recordLength;
+  if (size > end) {
+    auto rest = static_cast<uint32_t>(size - end);
+    uint8_t mark = 0;
+    if (rest == 1) file_.readAt(end, &mark, 1);
+    c.partialBytes = (rest == 1 && mark == 0x1A) ? 0 : rest;
+  }
+  return c;
+}
+
+std::vector<std::string> Table::check() {
+  flushAppends();
+  std::vector<std::string> out;
+  RecordCounts c = counts();
+  if (c.whole > c.header)
+    out.push_back("table: " + std::to_string(c.whole - c.header) + " whole record(s) past the header's count (header " +
+                  std::to_string(c.header) + ", file " + std::to_string(c.whole) + ")");
+  if (c.whole < c.header)
+    out.push_back("table: the file is shorter than its header's count (header " + std::to_string(c.header) +
+                  " records, file " + std::to_string(c.whole) + ")");
+  if (c.partialBytes)
+    out.push_back("table: " + std::to_string(c.partialBytes) + " byte(s) of a partial record after record " +
+                  std::to_string(c.whole));
+  return out;
+}
+
+std::vector<std::string> Table::repairDrops() {
+  std::vector<std::string> out;
+  RecordCounts c = counts();
+  if (c.whole < c.header)
+    out.push_back("records " + std::to_string(c.whole + 1) + " to " + std::to_string(c.header) +
+                  " that the header counts but the file does not hold (" + std::to_string(c.header - c.whole) +
+                  " records)");
+  if (c.partialBytes)
+    out.push_back(std::to_string(c.partialBytes) + " byte(s) of a partial record after record " +
+                  std::to_string(c.whole));
+  return out;
+}
+
+void Table::repair() {
+  checkWritable();
+  if (!exclusive_) throw Error(kFileInUse, "table must be open exclusively", name_);
+  flushAppends();
+  RecordCounts c = counts();
+  if (c.sound()) return;
+  uint64_t end = header_.headerLength + static_cast<uint64_t>(c.whole) * header_.recordLength;
+  // The count first: records present are kept whatever happens next.
+  if (c.header != c.whole) writeHeaderCountAndDate(c.whole);
+  if (c.partialBytes) {
+    file_.remap(0);
+    file_.truncate(end);
+    uint8_t eof = 0x1A;
+    file_.writeAt(end, &eof, 1);
+  }
+  diskCount_ = c.whole;
+  header_.recordCount = c.whole;
+  modified_ = true;
 }
 
 void Table::openMemo(bool create, uint16_t blockSize) {
@@ -202,15 +292,8 @@ void Table::setStructuralIndexFlag(bool on) {
 uint32_t Table::recordCount() {
   // Nobody else can append while we own the table or its header lock.
   if (deferringAppends()) return header_.recordCount;
-  uint8_t b[4];
-  file_.readAt(4, b, 4);
-  uint32_t count = le32(b);
-  if (count != header_.recordCount) {
-    uint64_t size = file_.size();
-    uint64_t room = size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
-    if (count > room) count = static_cast<uint32_t>(room);
-    header_.recordCount = count;
-  }
+  // A file cut short while open is read as the records it still holds.
+  header_.recordCount = wholeRecords(file_.size());
   return header_.recordCount;
 }
 
@@ -393,6 +476,7 @@ void Table::writeHeaderCountAndDate(uint32_t count) {
                   static_cast<uint8_t>((count >> 8) & 0xFF), static_cast<uint8_t>((count >> 16) & 0xFF),
                   static_cast<uint8_t>((count >> 24) & 0xFF)};
   file_.writeAt(1, b, 7);
+  diskCount_ = count;
   header_.year = today.year;
   header_.month = today.month;
   header_.day = today.day;
@@ -409,26 +493,39 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
   bool ownLock = !fileLocked_ && !exclusive_ && !recordLockedByUs(recno);
   if (ownLock && !lockRecord(recno))
     throw Error(kRecordLocked, "record " + std::to_string(recno) + " is in use by another user", name_);
-  auto put = [&] {
+  std::string old;
+  bool written = false;
+  auto place = [&](const std::string& bytes) {
     if (!pending_.empty() && recno >= pendingFirst_) {
-      std::memcpy(pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength, rec.data(),
-                  rec.size());
+      std::memcpy(pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength, bytes.data(),
+                  bytes.size());
     } else {
       uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
-      file_.writeAt(off, rec.data(), rec.size());
+      file_.writeAt(off, bytes.data(), bytes.size());
     }
+  };
+  auto put = [&] {
+    written = true;
+    place(rec);
     modified_ = true;
   };
   try {
     if (indexes_) {
       indexes_->checkWritable(*this);
-      std::string old;
       readRecord(recno, old);
       indexes_->recordChanged(*this, recno, old, rec, put);
     } else {
       put();
     }
   } catch (...) {
+    // The keys could not follow (a full disk, a size limit): the record
+    // goes back to the value they still hold.
+    if (written && indexes_) {
+      try {
+        place(old);
+      } catch (const Error&) {
+      }
+    }
     if (ownLock) unlockRecord(recno);
     throw;
   }
@@ -443,6 +540,11 @@ uint32_t Table::appendRecord(const std::string& rec) {
     // The table is ours alone for appends: gather them and write them in
     // one go, with the count, when the batch ends or the buffer fills.
     if (header_.recordCount == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
+    if (pending_.empty() && diskCount_ < header_.recordCount) {
+      // Whole records past the header's count: ours now, keys and all.
+      if (indexes_) indexes_->recordsAdopted(*this, diskCount_ + 1, header_.recordCount);
+      writeHeaderCountAndDate(header_.recordCount);
+    }
     uint32_t recno = header_.recordCount + 1;
     auto gather = [&] {
       if (pending_.empty()) pendingFirst_ = recno;
@@ -459,32 +561,69 @@ uint32_t Table::appendRecord(const std::string& rec) {
     return recno;
   }
   HeaderLock lock(*this);
-  // Another program may have appended since we last looked.
-  uint8_t b[4];
-  file_.readAt(4, b, 4);
-  uint32_t count = le32(b);
+  // Another program may have appended since we last looked; the header's
+  // count is read again only then (an append changes the file's size).
   uint64_t size = file_.size();
-  uint64_t room = size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
-  if (count > room) count = static_cast<uint32_t>(room);
+  uint32_t count = wholeRecords(size);
+  if (count != diskCount_) {
+    uint8_t b[4];
+    file_.readAt(4, b, 4);
+    diskCount_ = le32(b);
+  }
   if (count == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
+  header_.recordCount = count;
+  if (count > diskCount_) {
+    // An append cut short after its record: every engine that counts by
+    // the file's size has that record, so it is kept, never overwritten.
+    if (indexes_) indexes_->recordsAdopted(*this, diskCount_ + 1, count);
+    writeHeaderCountAndDate(count);
+  }
   uint32_t recno = count + 1;
   uint64_t off = header_.headerLength + static_cast<uint64_t>(count) * header_.recordLength;
+  bool written = false;
   auto put = [&] {
     std::string out = rec;
     out.push_back(0x1A);
     // The record, then the count, then (the caller's) keys: a crash in
-    // between loses this row or leaves it without keys, nothing else.
+    // between leaves this row without keys (and, before its count, whole
+    // past the count), nothing else.
+    written = true;
     file_.writeAt(off, out.data(), out.size());
     writeHeaderCountAndDate(recno);
     header_.recordCount = recno;
     modified_ = true;
   };
-  if (indexes_) {
-    indexes_->recordAppended(*this, recno, rec, put);
-  } else {
-    put();
+  try {
+    if (indexes_) {
+      indexes_->recordAppended(*this, recno, rec, put);
+    } else {
+      put();
+    }
+  } catch (...) {
+    // A write that failed part way (a full disk, a size limit) on any of
+    // the files: the table goes back to what it was.
+    if (written) undoAppend(recno, size);
+    throw;
   }
   return recno;
+}
+
+void Table::undoAppend(uint32_t recno, uint64_t oldSize) noexcept {
+  uint64_t off = header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+  try {
+    // The count first: a record cut off after it is one no engine counts.
+    writeHeaderCountAndDate(recno - 1);
+    diskCount_ = recno - 1;
+    header_.recordCount = recno - 1;
+    file_.remap(0);
+    file_.truncate(off);
+    if (oldSize > off) {
+      uint8_t eof = 0x1A;
+      file_.writeAt(off, &eof, 1);
+    }
+  } catch (const Error&) {
+    // What is left is what check reports and repair mends.
+  }
 }
 
 void Table::flushAppends() {
@@ -513,9 +652,13 @@ bool Table::beginBatch(int timeoutMs) {
       return false;
     }
     batchTookFile_ = !hadFile;
-    // Now that nobody else can append, learn the true count once.
+    // Now that nobody else can append, learn the true count once, and
+    // what the header says of it (records past it are adopted).
     batch_ = false;
     recordCount();
+    uint8_t b[4];
+    file_.readAt(4, b, 4);
+    diskCount_ = le32(b);
   }
   batch_ = true;
   return true;
@@ -543,10 +686,17 @@ void Table::truncateRecords(uint32_t count) {
   writeHeaderCountAndDate(count);
   header_.recordCount = count;
   modified_ = true;
-  // The file is cut to its new end once the rows that usually follow (a
-  // working table refilled) are written: rewriting blocks the file still
-  // has is far cheaper than giving them up and taking them back. Until
-  // then the count in the header rules, as for every reader.
+  if (!temporary_) {
+    // The whole records in the file count for every engine: the old ones
+    // go at once, or a writer killed now would bring them back.
+    file_.remap(0);
+    file_.truncate(end + 1);
+    return;
+  }
+  // A working table of ours alone, removed when it closes: it is cut to its
+  // new end once the rows that usually follow are written, as rewriting
+  // blocks the file still has is far cheaper than giving them up and taking
+  // them back.
   tailPending_ = true;
 }
 

@@ -39,11 +39,26 @@ class IndexMaintainer {
                               const std::function<void()>& write) = 0;
   virtual void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec,
                              const std::string& newRec, const std::function<void()>& write) = 0;
+  // Records first..last are whole in the file past the header's count (an
+  // append cut short after its record): they are records, and get the keys
+  // they lack before the next record is appended (FORMAT.md, "Write order").
+  virtual void recordsAdopted(const Table& table, uint32_t first, uint32_t last) = 0;
 };
 
 struct OpenOptions {
   bool exclusive = false;
   bool readOnly = false;
+  // Open a file shorter than its header's count (for check and repair);
+  // otherwise that is error 15.
+  bool allowShortFile = false;
+};
+
+// What the header says against what the file holds.
+struct RecordCounts {
+  uint32_t header = 0;        // the count in the header
+  uint32_t whole = 0;         // whole records in the file
+  uint32_t partialBytes = 0;  // bytes after the last whole record, the end mark left out
+  bool sound() const { return header == whole && partialBytes == 0; }
 };
 
 struct CreateOptions {
@@ -84,9 +99,21 @@ class Table {
   // Sets or clears the structural-index flag in the header.
   void setStructuralIndexFlag(bool on);
 
-  // The number of records, read afresh from the header so that rows other
-  // programs appended are seen.
+  // The number of records: the whole records in the file, read afresh so
+  // that rows other programs appended are seen (FORMAT.md, "Write order").
   uint32_t recordCount();
+  // The header's count and the file's contents, read afresh.
+  RecordCounts counts();
+  // Lines for what a kill or a damaged copy left in the .dbf itself: whole
+  // or partial records past the header's count, a file shorter than its
+  // count. None when sound.
+  std::vector<std::string> check();
+  // What repair() gives up: the lines of data dropped (none when it only
+  // brings the count up to the records present).
+  std::vector<std::string> repairDrops();
+  // Sets the header's count to the whole records present and cuts any
+  // partial record after them (exclusive use).
+  void repair();
   // The count as last read, without touching the file.
   uint32_t knownRecordCount() const { return header_.recordCount; }
 
@@ -181,12 +208,16 @@ class Table {
 
  private:
   Table() = default;
-  void loadHeader();
+  void loadHeader(bool allowShortFile);
   void openMemo(bool create, uint16_t blockSize);
   // The share lock and open mark (FORMAT.md, "Locks"); false when refused.
   bool claim(bool exclusive);
   void ensureMapped(uint64_t end);
   void writeHeaderCountAndDate(uint32_t count);
+  uint32_t wholeRecords(uint64_t size) const;
+  // Puts the file back as it was before an append at record `recno` that
+  // failed part way (its count and its bytes), as far as it can.
+  void undoAppend(uint32_t recno, uint64_t oldSize) noexcept;
   void checkWritable() const;
   uint32_t memoPointer(const std::string& rec, const FieldDef& f) const;
   void setMemoPointer(std::string& rec, const FieldDef& f, uint32_t block) const;
@@ -216,6 +247,7 @@ class Table {
   bool exclusive_ = false;
   bool temporary_ = false;
   bool modified_ = false;
+  uint32_t diskCount_ = 0;  // the count last read from or written to the header
   bool tailPending_ = false;  // truncated; the file is cut at the next write
   void trimTail();
   // Writes the gathered appends (a full buffer: more rows may follow).

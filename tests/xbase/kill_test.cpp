@@ -10,6 +10,7 @@
 // the test run; thousands for a soak); KR619_XBASE_TOOL the tool to use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "xbase/cdx.h"
 #include "xbase/cdx_key.h"
 #include "xbase/datasession.h"
+#include "xbase/file.h"
 #include "xbase/strings.h"
 #include "testutil.h"
 
@@ -42,6 +44,7 @@ constexpr uint32_t kRows = 20000;
 struct Row {
   int code = 0;
   int gen = 0;
+  bool peer = false;  // appended by the peer below: no memo, no keys
 };
 
 std::string nameFor(const Row& r) {
@@ -52,6 +55,7 @@ std::string nameFor(const Row& r) {
 }
 
 std::string noteFor(const Row& r) {
+  if (r.peer && r.gen == 0) return {};
   std::string s = "code " + std::to_string(r.code) + " gen " + std::to_string(r.gen) + ":";
   // Lengths from none to several blocks.
   s.append(static_cast<size_t>((r.code * 37 + r.gen * 101) % 900), static_cast<char>('a' + r.gen % 26));
@@ -101,7 +105,7 @@ TEST_CHILD_ROLE(churn) {
       Row r{static_cast<int>(wa.get("CODE").num()), 0};
       // The generation is read back from the note the record holds.
       std::string note = wa.get("NOTE").str();
-      r.gen = std::atoi(note.c_str() + note.find(" gen ") + 5) + 1;
+      r.gen = note.empty() ? 1 : std::atoi(note.c_str() + note.find(" gen ") + 5) + 1;
       say("U " + std::to_string(recno) + " " + std::to_string(r.gen));
       auto v = valuesOf(r);
       v.erase(v.begin());  // the code stays
@@ -120,6 +124,72 @@ TEST_CHILD_ROLE(churn) {
   }
 }
 
+
+// ---------------------------------------------------------------------------
+// The peer: an engine that counts a shared table's records by the size of
+// its file, as the common CDX engines of this family do, and appends under
+// the same header lock at the end of what it counts. It keeps no index.
+
+struct Peer {
+  static constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
+
+  File f;
+  uint32_t headerCount = 0;
+  size_t headerLength = 0, recordLength = 0;
+
+  explicit Peer(const fs::path& dbf) : f(File::open(dbf, File::Mode::ReadWrite)) {
+    uint8_t h[12];
+    f.readAt(0, h, 12);
+    headerLength = h[8] | h[9] << 8;
+    recordLength = h[10] | h[11] << 8;
+  }
+  uint32_t count() {
+    uint8_t b[4];
+    f.readAt(4, b, 4);
+    headerCount = static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>((f.size() - headerLength) / recordLength);
+  }
+  // Records first..last, in one read.
+  std::string records(uint32_t first, uint32_t last) {
+    std::string r(static_cast<size_t>(last - first + 1) * recordLength, '\0');
+    if (!r.empty()) f.readAt(headerLength + (first - 1) * recordLength, r.data(), r.size());
+    return r;
+  }
+  // CODE N 8, NAME C 20, GRP N 3, NOTE M (no memo).
+  void append(const Row& row) {
+    if (!f.lock(kHeaderLock, 1, 3000)) throw std::runtime_error("peer: header locked");
+    uint32_t n = count();
+    char code[16], grp[8];
+    std::snprintf(code, sizeof code, "%8d", row.code);
+    std::snprintf(grp, sizeof grp, "%3d", row.code % 11);
+    std::string name = nameFor(row);
+    name.resize(20, ' ');
+    std::string rec = std::string(" ") + code + name + grp + std::string(4, '\0');
+    rec.push_back(0x1A);
+    f.writeAt(headerLength + n * recordLength, rec.data(), rec.size());
+    uint8_t b[4] = {static_cast<uint8_t>((n + 1) & 0xFF), static_cast<uint8_t>(((n + 1) >> 8) & 0xFF),
+                    static_cast<uint8_t>(((n + 1) >> 16) & 0xFF), static_cast<uint8_t>((n + 1) >> 24)};
+    f.writeAt(4, b, 4);
+    f.unlock(kHeaderLock, 1);
+  }
+};
+
+// Both readers see as many records as the model knows, and records
+// `from` on byte for byte the same.
+void expectSameRecords(const fs::path& dbf, size_t known, uint32_t from) {
+  Peer peer(dbf);
+  DataSession s;
+  WorkArea& wa = s.usePath(dbf, "t", {.readOnly = true});
+  uint32_t ours = wa.recCount(), theirs = peer.count();
+  ASSERT_EQ(ours, theirs) << "our engine and the one counting by size (header " << peer.headerCount << ")";
+  ASSERT_EQ(ours, known);
+  std::string bytes = peer.records(from, ours);
+  for (uint32_t r = from; r <= ours; ++r) {
+    wa.go(r);
+    ASSERT_EQ(wa.record(), bytes.substr((r - from) * peer.recordLength, peer.recordLength)) << "record " << r;
+  }
+}
+
 struct Model {
   std::vector<Row> rows;  // by record number - 1
   int nextCode = static_cast<int>(kRows) + 1;
@@ -127,6 +197,7 @@ struct Model {
 
 struct Tally {
   int kills = 0, appendsCut = 0, appendsLanded = 0, changesCut = 0, changesLanded = 0, rebuildsCut = 0;
+  int pastCount = 0, nextOurs = 0, nextPeers = 0;
   int lagged = 0, lagLines = 0;
   std::map<std::string, int> lagKinds;
 };
@@ -168,6 +239,7 @@ std::string killOnce(const fs::path& dbf, Model& m, std::mt19937& rnd) {
           int gen;
           s >> recno >> gen;
           m.rows[recno - 1].gen = gen;
+          m.rows[recno - 1].peer = false;
         }
         pending.clear();
       }
@@ -234,13 +306,20 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
         update = true;
       }
       if (!cut.empty() && cut[0] == 'R') ++tally.rebuildsCut;
+      // The reader counting by size sees what ours sees.
+      Peer peer(dbf);
+      ASSERT_EQ(peer.count(), count) << "our engine and the one counting by size (header " << peer.headerCount << ")";
+      std::string theirs = peer.records(1, count);
       for (uint32_t r = 1; r <= count; ++r) {
         wa.go(r);
+        ASSERT_EQ(wa.record(), theirs.substr((r - 1) * peer.recordLength, peer.recordLength)) << "record " << r;
         Row want = m.rows[r - 1];
-        Row got{static_cast<int>(wa.get("CODE").num()), want.gen};
+        Row got{static_cast<int>(wa.get("CODE").num()), want.gen, want.peer};
         if (r == cutRecno && wa.get("NAME").str().rfind(nameFor({want.code, cutGen}), 0) == 0) {
           got.gen = cutGen;
+          got.peer = false;
           m.rows[r - 1].gen = cutGen;
+          m.rows[r - 1].peer = false;
           ++tally.changesLanded;
         }
         ASSERT_EQ(got.code, want.code) << "record " << r;
@@ -264,28 +343,66 @@ TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
       }
     }
 
-    // check: no damage; what lags, reindex clears.
-    testsupport::Ran c = testsupport::run(tool + "check " + testsupport::quote(dbf));
-    std::vector<std::string> report;
-    std::istringstream lines(c.out);
-    for (std::string l; std::getline(lines, l);)
-      if (l.rfind("ok: ", 0) != 0) report.push_back(l);
-    soundness::Sorted sorted = soundness::sortReport(report, changing, update);
-    for (const std::string& l : sorted.damage) ADD_FAILURE() << "after '" << cut << "': " << l;
+    // check: no damage, and what lags is what a kill may leave.
+    auto checkNoDamage = [&](const std::string& when) {
+      testsupport::Ran c = testsupport::run(tool + "check " + testsupport::quote(dbf));
+      std::vector<std::string> report;
+      std::istringstream lines(c.out);
+      for (std::string l; std::getline(lines, l);)
+        if (l.rfind("ok: ", 0) != 0) report.push_back(l);
+      EXPECT_EQ(c.status, report.empty() ? 0 : 1) << c.out;
+      soundness::Sorted sorted = soundness::sortReport(report, changing, update);
+      for (const std::string& l : sorted.damage) ADD_FAILURE() << when << ": " << l;
+      return report;
+    };
+    std::vector<std::string> report = checkNoDamage("after '" + cut + "'");
     if (HasFailure()) return;
+    for (const std::string& l : report) tally.pastCount += l.find("past the header's count") != std::string::npos;
+
+    // A next append, by the peer's rule or by ours, every few kills and
+    // always after one that left a record past the count: both readers
+    // still agree, and it keeps every record either saw.
+    bool past = std::any_of(report.begin(), report.end(),
+                            [](const std::string& l) { return l.find("past the header's count") != std::string::npos; });
+    if (past || round % 4 == 0) {
+      Row row{m.nextCode++, 0, false};
+      if ((tally.nextOurs + tally.nextPeers) % 2 == 0) {
+        DataSession s;
+        WorkArea& wa = s.usePath(dbf, "t");
+        wa.append(valuesOf(row));
+        ASSERT_EQ(wa.recno(), m.rows.size() + 1);
+        ++tally.nextOurs;
+      } else {
+        row.peer = true;
+        Peer(dbf).append(row);
+        changing.insert(static_cast<uint32_t>(m.rows.size() + 1));
+        ++tally.nextPeers;
+      }
+      m.rows.push_back(row);
+      // What came before it is as both saw it above.
+      expectSameRecords(dbf, m.rows.size(), static_cast<uint32_t>(m.rows.size() - 1));
+      if (HasFailure()) return;
+      std::vector<std::string> after = checkNoDamage("after the next append");
+      if (HasFailure()) return;
+      for (const std::string& l : after)
+        EXPECT_EQ(l.find("past the header's count"), std::string::npos) << "the next append left " << l;
+      report.insert(report.end(), after.begin(), after.end());
+    }
     if (!report.empty()) {
       ++tally.lagged;
       tally.lagLines += static_cast<int>(report.size());
       for (const std::string& l : report) ++tally.lagKinds[kindOf(l)];
-      ASSERT_EQ(testsupport::run(tool + "reindex " + testsupport::quote(dbf)).status, 0);
+      testsupport::Ran fixed = testsupport::run(tool + "repair " + testsupport::quote(dbf));
+      ASSERT_EQ(fixed.status, 0) << fixed.out;
       testsupport::Ran again = testsupport::run(tool + "check " + testsupport::quote(dbf));
       ASSERT_EQ(again.status, 0) << again.out;
     }
   }
 
-  std::printf("%d kills: appends cut %d (%d landed), changes cut %d (%d landed), rebuilds cut %d; "
-              "damage 0; lag after %d kills (%d lines), cleared by reindex\n",
-              tally.kills, tally.appendsCut, tally.appendsLanded, tally.changesCut, tally.changesLanded,
-              tally.rebuildsCut, tally.lagged, tally.lagLines);
+  std::printf("%d kills: appends cut %d (%d landed, %d of them past the header's count), changes cut %d (%d "
+              "landed), rebuilds cut %d; damage 0; next appends by our rule %d, by the size-counting peer's %d, both "
+              "readers agreeing; lag after %d kills (%d lines), cleared by repair\n",
+              tally.kills, tally.appendsCut, tally.appendsLanded, tally.pastCount, tally.changesCut,
+              tally.changesLanded, tally.rebuildsCut, tally.nextOurs, tally.nextPeers, tally.lagged, tally.lagLines);
   for (const auto& [kind, n] : tally.lagKinds) std::printf("  %5d  %s\n", n, kind.c_str());
 }

@@ -328,7 +328,7 @@ TEST(Sharing, NetworkFileSystemsKeepToByteRangeMarks) {
   EXPECT_FALSE(f.marksAreRangeLocks()) << "the test folder is local";
 }
 
-// An engine that died after writing a record's keys but before its count
+// An engine that died after writing a record's keys but before the record
 // leaves keys past the last record: they are not there for a reader, and
 // check names them.
 TEST(Sharing, KeysPastTheRecordCountAreNotThere) {
@@ -341,10 +341,13 @@ TEST(Sharing, KeysPastTheRecordCountAreNotThere) {
     wa.index()->createTag("down", "n", "", {.descending = true});
     for (int n : {5, 1, 9, 3}) wa.append({{"N", Value::number(n)}});  // 9 is record 3, the highest key
   }
-  // The count set back to 2: records 3 and 4 are keys without a record.
+  // Records 3 and 4 cut off, the count set back to 2: keys without a record.
   std::string bytes = testutil::readFile(dbf);
+  size_t headerLength = static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
+  size_t recordLength = static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;
   bytes[4] = 2;
-  testutil::writeFile(dbf, bytes);
+  bytes.resize(headerLength + 2 * recordLength);
+  testutil::writeFile(dbf, bytes + "\x1a");
 
   DataSession s;
   WorkArea& wa = s.usePath(dbf, "k", {.readOnly = true});

@@ -19,8 +19,9 @@
 
 namespace soundness {
 
-// Lines of `check` a change cut short may leave, and which reindex clears:
-// keys missing (the changed record's, or those a page split was moving to
+// Lines of `check` a change cut short may leave, and which repair clears:
+// an appended record whole past the header's count (or part of one), keys
+// missing (the changed record's, or those a page split was moving to
 // its new half), the changed record's old key still there (an update), and
 // parents, sibling links or root flags that do not yet show a page's new
 // state. Every other line is damage.
@@ -36,6 +37,11 @@ inline Sorted sortReport(const std::vector<std::string>& report, const std::set<
   static const std::regex missing("tag ([A-Z0-9_]+): record [0-9]+ with key .* is missing");
   static const std::regex stale("tag [A-Z0-9_]+: entry for record ([0-9]+) with key .* does not belong there");
   static const std::regex more("tag ([A-Z0-9_]+): \\.\\.\\. and [0-9]+ more (differences|problems)");
+  // An append cut short after its record, before its count (or part way
+  // through the record).
+  static const std::regex pastCount(
+      "table: ([0-9]+ whole record\\(s\\) past the header's count \\(header [0-9]+, file [0-9]+\\)"
+      "|[0-9]+ byte\\(s\\) of a partial record after record [0-9]+)");
   Sorted s;
   std::set<std::string> damaged;  // tags with a damage line
   std::vector<std::pair<std::string, std::string>> summaries;
@@ -45,7 +51,7 @@ inline Sorted sortReport(const std::vector<std::string>& report, const std::set<
       summaries.emplace_back(m[1], line);
       continue;
     }
-    bool lag = std::regex_match(line, structural) || std::regex_match(line, missing) ||
+    bool lag = std::regex_match(line, structural) || std::regex_match(line, missing) || std::regex_match(line, pastCount) ||
                (update && std::regex_match(line, m, stale) && changing.count(std::stoul(m[1])));
     if (!lag && line.rfind("tag ", 0) == 0) damaged.insert(line.substr(4, line.find(':') - 4));
     (lag ? s.lag : s.damage).push_back(line);

@@ -34,6 +34,8 @@ const char* kUsage =
     "  seek FILE TAG KEY [--exact]        the record landed on, or EOF\n"
     "  index FILE TAG EXPR [--for EXPR] [--unique | --candidate] [--descending]\n"
     "  delete-tag FILE TAG | reindex FILE | check FILE\n"
+    "  repair FILE [--yes]                the record count set to the records present,\n"
+    "                                     keys rebuilt; --yes to drop what the file lacks\n"
     "Values: text as UTF-8 with \\t \\n \\r \\\\ escapes, dates YYYYMMDD, datetimes\n"
     "YYYYMMDDhhmmss, logicals T or F, binary as hex, \\N for null.\n"
     "Exit status: 0 done, 1 wrong call (and for check: a problem found), 2 engine error.\n";
@@ -77,8 +79,10 @@ int cmdInfo(WorkArea& wa) {
   std::cout << "file\t" << t.path().string() << "\n"
             << "type\t" << hexFlags(h.type) << "\n"
             << "codepage\t" << t.codepage().number() << " (mark " << hexFlags(h.codepageMark) << ")\n"
-            << "records\t" << t.recordCount() << "\n"
-            << "header length\t" << h.headerLength << "\n"
+            << "records\t" << t.recordCount() << "\n";
+  // Records of an append cut short before its count are counted; say so.
+  if (RecordCounts c = t.counts(); c.header != c.whole) std::cout << "header count\t" << c.header << "\n";
+  std::cout << "header length\t" << h.headerLength << "\n"
             << "record length\t" << h.recordLength << "\n"
             << "flags\t" << hexFlags(h.flags);
   if (h.flags & kHasStructuralIndex) std::cout << " structural-index";
@@ -222,15 +226,48 @@ int cmdIndex(WorkArea& wa, const std::vector<std::string>& args) {
 }
 
 int cmdCheck(WorkArea& wa) {
-  if (!wa.index()) {
-    std::cout << "no structural index\n";
-    return 0;
-  }
-  std::vector<std::string> report;
-  bool ok = wa.index()->check(report);
+  std::vector<std::string> report = wa.table().check();
+  bool ok = report.empty();
+  if (wa.index()) ok = wa.index()->check(report) && ok;
   for (const auto& line : report) std::cout << line << '\n';
-  if (ok) std::cout << "ok: " << wa.index()->tagCount() << " tags sound\n";
-  return ok ? 0 : 1;
+  if (!ok) return 1;
+  if (wa.index())
+    std::cout << "ok: " << wa.index()->tagCount() << " tags sound\n";
+  else
+    std::cout << "ok: no structural index\n";
+  return 0;
+}
+
+// Brings the count to the records present and rebuilds the keys; what
+// only a cut can mend (records the header counts that are not there, the
+// bytes of a partial record) is dropped with --yes alone.
+int cmdRepair(WorkArea& wa, const std::vector<std::string>& args) {
+  bool yes = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--yes") yes = true;
+    else throw Usage("unknown option '" + args[i] + "'");
+  }
+  Table& t = wa.table();
+  std::vector<std::string> drops = t.repairDrops();
+  if (!drops.empty()) {
+    std::cout << (yes ? "dropped:" : "repair would drop:") << '\n';
+    for (const auto& d : drops) std::cout << "  " << d << '\n';
+    if (!yes) {
+      std::cout << "nothing changed; run again with --yes to drop it\n";
+      return 1;
+    }
+  }
+  RecordCounts before = t.counts();
+  t.repair();
+  if (before.whole > before.header)
+    std::cout << "records " << before.header + 1 << " to " << before.whole << " counted\n";
+  if (wa.index()) {
+    wa.index()->reindex();
+    std::cout << "keys rebuilt: " << wa.index()->tagCount() << " tags\n";
+  }
+  wa.goTop();
+  std::cout << "ok: " << t.recordCount() << " records\n";
+  return 0;
 }
 
 int cmdCreate(const std::vector<std::string>& args) {
@@ -279,6 +316,9 @@ int run(const std::vector<std::string>& args) {
   UseOptions opts;
   opts.readOnly = reading;
   opts.allowMissingIndex = cmd == "info" || cmd == "dump";
+  // Check and repair look at a table cut short; repair needs it alone.
+  opts.allowShortFile = cmd == "check" || cmd == "repair";
+  opts.exclusive = cmd == "repair";
   WorkArea& wa = s.usePath(port::pathFromUtf8(args[1]), "T", opts);
 
   if (cmd == "info") return cmdInfo(wa);
@@ -291,6 +331,7 @@ int run(const std::vector<std::string>& args) {
   }
   if (cmd == "index") return cmdIndex(wa, args);
   if (cmd == "check") return cmdCheck(wa);
+  if (cmd == "repair") return cmdRepair(wa, args);
   if (cmd == "reindex") {
     if (wa.index()) wa.index()->reindex();
     return 0;

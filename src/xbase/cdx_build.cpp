@@ -1,6 +1,5 @@
-// Keeping tags current as records change, and building, replacing and
-// removing tags.
-// FORMAT.md, "Semantics kept", "Locks" and "Write order".
+// Tags built, replaced and removed, and the whole index rebuilt.
+// FORMAT.md, "Building a tag", "Locks" and "Write order".
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -15,50 +14,10 @@ namespace xbase {
 
 using namespace cdx;
 
-namespace {
-
-const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-bool uniqueKeys(const CdxTag& t) { return t.info.options.unique || t.info.options.candidate; }
-
-Error uniquenessViolated(const CdxTag& t, const std::string& file) {
-  return Error(kUniqueViolated, "Uniqueness of index " + t.info.name + " is violated", file);
-}
-
-// Removes the entry of `recno` whatever its key; false when there is none.
-bool eraseRecord(Tree& tree, uint32_t recno) {
-  Cursor c;
-  for (bool ok = tree.first(c); ok; ok = tree.next(c)) {
-    if (tree.recno(c) != recno) continue;
-    std::vector<uint8_t> key(tree.key(c), tree.key(c) + tree.keyLength());
-    return tree.erase(key.data(), recno);
-  }
-  return false;
-}
-
-struct Change {
-  CdxTag* tag;
-  bool oldIn, newIn;
-  std::string oldKey, newKey;
-};
-
-}  // namespace
-
 void StructuralIndex::Impl::requireExclusive() const {
   if (!table.exclusive() && !table.fileLockedByUs())
     throw Error(kFileInUse, "the table must be open exclusively (or locked) to change its index tags", table.name());
   if (readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", fileName());
-}
-
-uint32_t StructuralIndex::Impl::findHolder(const CdxTag& t, const std::string& key, uint32_t exclude) {
-  uint32_t n = table.recordCount();
-  std::string k;
-  for (uint32_t r = 1; r <= n; ++r) {
-    if (r == exclude) continue;
-    table.readRecord(r, scratchRec);
-    if (computeKey(t, ctx, r, scratchRec, k) && k == key) return r;
-  }
-  return 0;
 }
 
 template <class F>
@@ -74,88 +33,6 @@ void StructuralIndex::Impl::withoutAppenders(F&& f) {
     throw;
   }
   table.unlockHeader();
-}
-
-void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec, const std::function<void()>& put) {
-  std::vector<Change> changes;
-  write([&] {
-    changes.clear();
-    for (CdxTag& t : tags) {
-      if (t.gone) continue;
-      requireWritable(t);
-      Change ch{&t, false, false, {}, {}};
-      ch.newIn = computeKey(t, ctx, recno, rec, ch.newKey);
-      if (ch.newIn) changes.push_back(std::move(ch));
-    }
-    // Refusals come before any page changes.
-    for (Change& ch : changes) {
-      CdxTag& t = *ch.tag;
-      if (!t.info.options.candidate) continue;
-      Tree tree(store, t.root, t.info.keyLength, t.pad);
-      if (tree.findKey(bytes(ch.newKey))) throw uniquenessViolated(t, fileName());
-    }
-    for (Change& ch : changes) {
-      CdxTag& t = *ch.tag;
-      Tree tree(store, t.root, t.info.keyLength, t.pad);
-      // In a unique tag the earlier record holding the key stays.
-      if (uniqueKeys(t) && tree.findKey(bytes(ch.newKey))) continue;
-      tree.insert(bytes(ch.newKey), recno);
-      saveRoot(t, tree);
-    }
-    // The keys are in memory; the record goes to the file before them.
-    put();
-  });
-}
-
-void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, const std::string& newRec,
-                                    const std::function<void()>& put) {
-  std::vector<Change> changes;
-  write([&] {
-    changes.clear();
-    for (CdxTag& t : tags) {
-      if (t.gone) continue;
-      requireWritable(t);
-      Change ch{&t, false, false, {}, {}};
-      ch.oldIn = computeKey(t, ctx, recno, oldRec, ch.oldKey);
-      ch.newIn = computeKey(t, ctx, recno, newRec, ch.newKey);
-      if (ch.oldIn == ch.newIn && (!ch.oldIn || ch.oldKey == ch.newKey)) continue;
-      changes.push_back(std::move(ch));
-    }
-    for (Change& ch : changes) {
-      CdxTag& t = *ch.tag;
-      Tree tree(store, t.root, t.info.keyLength, t.pad);
-      if (t.info.options.candidate && ch.newIn) {
-        uint32_t holder = tree.findKey(bytes(ch.newKey));
-        if (holder && holder != recno) throw uniquenessViolated(t, fileName());
-      }
-    }
-    for (Change& ch : changes) {
-      CdxTag& t = *ch.tag;
-      Tree tree(store, t.root, t.info.keyLength, t.pad);
-      if (ch.oldIn) {
-        if (!uniqueKeys(t)) {
-          // A key stored by an engine that computed it differently is found
-          // by its record number instead, so the record is not indexed twice.
-          if (!tree.erase(bytes(ch.oldKey), recno)) eraseRecord(tree, recno);
-        } else if (tree.erase(bytes(ch.oldKey), recno)) {
-          // The next record with the old key takes over its place.
-          if (uint32_t next = findHolder(t, ch.oldKey, recno)) tree.insert(bytes(ch.oldKey), next);
-        }
-      }
-      if (ch.newIn) {
-        if (!uniqueKeys(t)) {
-          tree.insert(bytes(ch.newKey), recno);
-        } else if (uint32_t holder = tree.findKey(bytes(ch.newKey)); holder == 0) {
-          tree.insert(bytes(ch.newKey), recno);
-        } else if (recno < holder) {
-          tree.erase(bytes(ch.newKey), holder);
-          tree.insert(bytes(ch.newKey), recno);
-        }
-      }
-      saveRoot(t, tree);
-    }
-    put();
-  });
 }
 
 StructuralIndex::Impl::Entries StructuralIndex::Impl::collectEntries(const CdxTag& t) {
@@ -281,8 +158,8 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
       std::string dk = directoryKey(name);
       if (existing >= 0) {
         CdxTag& old = tags[static_cast<size_t>(existing)];
-        if (!dir.erase(bytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
-        dir.insert(bytes(dk), t.header);
+        if (!dir.erase(keyBytes(dk), old.header)) corrupt("tag " + name + " is missing from the tag directory");
+        dir.insert(keyBytes(dk), t.header);
         // The replaced tag's pages are freed once nothing points at them.
         std::vector<uint32_t> pages;
         Tree(store, old.root, old.info.keyLength, old.pad).collectPages(pages);
@@ -291,7 +168,7 @@ void StructuralIndex::Impl::createTag(const std::string& rawName, const std::str
         store.release(old.header + kPageSize);
         old = std::move(t);
       } else {
-        dir.insert(bytes(dk), t.header);
+        dir.insert(keyBytes(dk), t.header);
         tags.push_back(std::move(t));
       }
       if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
@@ -307,7 +184,7 @@ void StructuralIndex::Impl::deleteTag(std::string_view rawName) {
     if (it == tags.end()) throw Error(kNotOrdered, "there is no tag " + name, fileName());
     uint32_t dirRoot = store.directoryRoot();
     Tree dir(store, dirRoot, dirKeyLength, ' ');
-    if (!dir.erase(bytes(directoryKey(name)), it->header)) corrupt("tag " + name + " is missing from the tag directory");
+    if (!dir.erase(keyBytes(directoryKey(name)), it->header)) corrupt("tag " + name + " is missing from the tag directory");
     if (dir.rootChanged()) store.setDirectoryRoot(dirRoot);
     std::vector<uint32_t> pages;
     Tree(store, it->root, it->info.keyLength, it->pad).collectPages(pages);
@@ -388,5 +265,14 @@ void StructuralIndex::Impl::rebuild(bool keepTags) {
   else
     tags.clear();
 }
+
+void StructuralIndex::createTag(const std::string& name, const std::string& expression, const std::string& forClause,
+                                TagOptions options) {
+  impl_->createTag(name, expression, forClause, options);
+}
+
+void StructuralIndex::deleteTag(std::string_view name) { impl_->deleteTag(name); }
+void StructuralIndex::reindex() { impl_->reindex(); }
+void StructuralIndex::deleteAllTags() { impl_->deleteAllTags(); }
 
 }  // namespace xbase

@@ -1,4 +1,4 @@
-// The Windows side of file.h and system.h. Files are opened with CreateFileW
+// The Windows side of file.h. Files are opened with CreateFileW
 // on the path's UTF-16 form, and the share mode of the open is its open
 // mark; byte-range locks are LockFileEx / UnlockFileEx at the offsets the
 // POSIX build uses. FORMAT.md, "Locks".
@@ -99,6 +99,8 @@ bool startsWithNoCase(const std::wstring& s, std::wstring_view prefix) {
   return true;
 }
 
+}  // namespace
+
 // Paths that name a device or a pipe: the \\.\ namespace, and the DOS
 // device names (CON, NUL.TXT, COM1, ...) that Windows finds in every folder.
 // Opening one can block or act, so it is refused by its name.
@@ -119,56 +121,7 @@ FileKind kindByName(std::wstring w) {
   return FileKind::Regular;
 }
 
-// ---- Files only this user may open ----------------------------------------
-
-// A security descriptor to make a file or folder with, freed with it.
-class Descriptor {
- public:
-  Descriptor() = default;
-  ~Descriptor() {
-    if (sd_) LocalFree(sd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  // Null when there is none.
-  SECURITY_ATTRIBUTES* attributes() { return sd_ ? &sa_ : nullptr; }
-
- protected:
-  // Takes a descriptor made by LocalAlloc (as the security functions do).
-  void adopt(PSECURITY_DESCRIPTOR sd) {
-    sd_ = sd;
-    sa_.nLength = sizeof sa_;
-    sa_.lpSecurityDescriptor = sd_;
-    sa_.bInheritHandle = FALSE;
-  }
-
- private:
-  PSECURITY_DESCRIPTOR sd_ = nullptr;
-  SECURITY_ATTRIBUTES sa_{};
-};
-
-// A protected access list granting this user alone full control: the
-// Windows form of mode 0700 / 0600. None when the user could not be found:
-// then nothing is made.
-class OwnerOnly : public Descriptor {
- public:
-  explicit OwnerOnly(bool folder) {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
-    DWORD n = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &n);
-    std::vector<BYTE> buf(n);
-    LPWSTR sid = nullptr;
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    if (n && GetTokenInformation(token, TokenUser, buf.data(), n, &n) &&
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid, &sid)) {
-      std::wstring sddl = std::wstring(folder ? L"D:P(A;OICI;FA;;;" : L"D:P(A;;FA;;;") + sid + L")";
-      if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr)) adopt(sd);
-      LocalFree(sid);
-    }
-    CloseHandle(token);
-  }
-};
+namespace {
 
 // ---- Locks ------------------------------------------------------------------
 
@@ -577,91 +530,5 @@ void Mapping::reset() {
   data_ = nullptr;
   size_ = 0;
 }
-
-// ---- system.h -----------------------------------------------------------------
-
-int processId() { return static_cast<int>(GetCurrentProcessId()); }
-
-// No such process: OpenProcess refuses the id as a bad parameter. One that
-// may not be asked (another user's) is running. A process that ended with
-// the status STILL_ACTIVE (259) passes for running too.
-bool processAlive(int pid) {
-  if (pid <= 0) return false;
-  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-  if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
-  DWORD code = 0;
-  bool alive = !GetExitCodeProcess(h, &code) || code == STILL_ACTIVE;
-  CloseHandle(h);
-  return alive;
-}
-
-const int kErrnoNoMedium = -1;
-const int kErrnoQuota = -1;
-
-std::filesystem::path executablePath() {
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) return std::filesystem::path(buf.substr(0, n));
-    buf.resize(buf.size() * 2);
-  }
-}
-
-std::vector<std::string> arguments(int argc, char** argv) {
-  int n = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (!wide || n != argc) {
-    if (wide) LocalFree(wide);
-    return std::vector<std::string>(argv, argv + argc);
-  }
-  std::vector<std::string> args;
-  for (int i = 0; i < n; ++i) args.push_back(narrow(wide[i]));
-  LocalFree(wide);
-  return args;
-}
-
-void useBinaryStandardStreams() {
-  for (FILE* f : {stdin, stdout, stderr}) _setmode(_fileno(f), _O_BINARY);
-}
-
-void reportOversizeWritesAsErrors() {}
-
-Date today() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDay};
-}
-
-std::filesystem::path makePrivateFolder(const std::filesystem::path& base, const std::string& prefix,
-                                        std::error_code& ec) {
-  ec.clear();
-  OwnerOnly owner(true);
-  if (!owner.attributes()) {
-    ec = std::make_error_code(std::errc::permission_denied);
-    return {};
-  }
-  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
-    std::filesystem::path p = base / pathFromUtf8(prefix + uniqueSuffix());
-    if (CreateDirectoryW(p.wstring().c_str(), owner.attributes())) return p;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      ec = lastWin32Error();
-      return {};
-    }
-  }
-  ec = std::make_error_code(std::errc::file_exists);
-  return {};
-}
-
-FileKind fileKind(const std::filesystem::path& path) {
-  const std::wstring w = path.wstring();
-  FileKind named = kindByName(w);
-  if (named != FileKind::Regular) return named;
-  DWORD attrs = GetFileAttributesW(w.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
-  return attrs & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
-}
-
-FileSystemType fileSystemType(uint64_t) { return {"local", false}; }
 
 }  // namespace port
