@@ -7,19 +7,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/reporttext.h"
 #include "xbase/workarea.h"
 
 namespace kr000 {
 
 namespace {
 
-QFont font(double points, bool bold) {
-  QFont f("DejaVu Sans");
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
+QFont font(double points, bool bold) { return ui::reportFont(points, bold); }
 
 }  // namespace
 

@@ -9,19 +9,14 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "ui/reporttext.h"
+
 
 namespace kr619 {
 
 namespace {
 
-QFont font(double points, bool bold) {
-  QFont f;
-  f.setStyleHint(QFont::SansSerif);
-  f.setFamily("DejaVu Sans");
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
+QFont font(double points, bool bold) { return ui::reportFont(points, bold); }
 
 QFont titleFont() { return font(14, true); }
 QFont genusFont() { return font(12, false); }
@@ -48,26 +43,6 @@ struct Measures {
   }
   double indent(int level) const { return (level - 1) * 8 * mm; }
 };
-
-// `text` broken into lines no wider than `width`, at word boundaries (or
-// anywhere in a word longer than the line).
-QStringList wrap(const QString& text, const QFont& f, QPaintDevice& d, double width) {
-  if (text.isEmpty()) return {QString()};
-  QStringList out;
-  QTextLayout tl(text, f, &d);
-  QTextOption opt;
-  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  tl.setTextOption(opt);
-  tl.beginLayout();
-  for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
-    line.setLineWidth(width);
-    QString part = text.mid(line.textStart(), line.textLength());
-    while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
-    out << part;
-  }
-  tl.endLayout();
-  return out;
-}
 
 // The paragraphs of a note: one per stored line, tabs opened out, blank
 // lines at the end dropped.
@@ -105,9 +80,9 @@ std::vector<KR019R01::Page> KR019R01::layout(QPaintDevice& device, const std::ve
     QString text = QString::fromStdString(line.text());
     double x = m.indent(line.level);
     double noteX = x + 5 * m.mm;
-    QStringList nodeLines = wrap(text, nodeFont(), device, m.width - x);
+    QStringList nodeLines = ui::wrapText(text, nodeFont(), device, m.width - x);
     QStringList noteLines;
-    for (const QString& p : paragraphs(notes)) noteLines += wrap(p, noteFont(), device, m.width - noteX);
+    for (const QString& p : paragraphs(notes)) noteLines += ui::wrapText(p, noteFont(), device, m.width - noteX);
 
     if (!first) y += m.noteLine / 2;
     first = false;

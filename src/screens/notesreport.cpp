@@ -7,40 +7,22 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include "ui/reporttext.h"
 #include "xbase/workarea.h"
 
 namespace kr100 {
 
 namespace {
 
-QFont font(double points, bool bold) {
-  QFont f("DejaVu Sans");
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
+using ui::reportFont;
+using ui::wrapText;
+
+QFont font(double points, bool bold) { return reportFont(points, bold); }
 
 struct Line {
   QString text;
   bool heading = false;
 };
-
-QStringList wrap(const QString& text, const QFont& f, QPaintDevice& d, double width) {
-  if (text.isEmpty()) return {QString()};
-  QStringList out;
-  QTextLayout tl(text, f, &d);
-  QTextOption opt;
-  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  tl.setTextOption(opt);
-  tl.beginLayout();
-  for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
-    line.setLineWidth(width);
-    out << text.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  tl.endLayout();
-  return out;
-}
 
 QString trimmed(const std::string& s) { return QString::fromStdString(s).trimmed(); }
 
@@ -53,7 +35,7 @@ std::vector<Line> linesOf(bool notes, QPaintDevice& d, xbase::WorkArea& t) {
       for (const char* f : {"plname", "datamode", "colour"}) {
         QString text = trimmed(t.get(f).str());
         if (text.isEmpty()) continue;
-        for (const QString& l : wrap(text, font(11, true), d, width)) lines.push_back({l, true});
+        for (const QString& l : wrapText(text, font(11, true), d, width)) lines.push_back({l, true});
       }
       lines.push_back({QString(), false});
       body = QString::fromStdString(t.get("artnotes").str());
@@ -62,7 +44,7 @@ std::vector<Line> linesOf(bool notes, QPaintDevice& d, xbase::WorkArea& t) {
     }
     body.replace('\t', "    ");
     for (const QString& para : body.split(QRegularExpression("\r\n|\n|\r")))
-      for (const QString& l : wrap(para, font(10, false), d, width)) lines.push_back({l, false});
+      for (const QString& l : wrapText(para, font(10, false), d, width)) lines.push_back({l, false});
   }
   return lines;
 }
