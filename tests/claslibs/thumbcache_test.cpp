@@ -67,6 +67,47 @@ TEST_F(Cache, AThumbnailIsStoredWhereOtherProgramsLookForIt) {
   EXPECT_EQ(QFile::permissions(stored) & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
+// The names other programs give: the URI escaped as the desktop's own
+// libraries escape a path (worked out here by another hand), after "." and
+// ".." are taken out of it.
+TEST_F(Cache, NamesAsTheDesktopsLibrariesNameThem) {
+  fs::create_directories(photos / "sub");
+  const char* names[] = {"Rose bed.jpg", "a;b [1] & (c) #2 100%.jpg", "Gänseblümchen=x,y+z@!~$'.jpg"};
+  for (const char* name : names) {
+    const QString file = photo(name);
+    const QString roundabout = QString::fromStdString((photos / "sub" / ".." / "." / name).string());
+    const auto py = testsupport::run(std::vector<std::string>{
+        "python3", "-c",
+        "import hashlib,sys,urllib.parse;u='file://'+urllib.parse.quote(sys.argv[1],safe=\"/!$&'()*+,:=@~\");"
+        "print(hashlib.md5(u.encode()).hexdigest()+' '+u)",
+        file.toStdString()});
+    ASSERT_EQ(py.status, 0) << py.out;
+    const QStringList want = QString::fromStdString(py.out).trimmed().split(' ');
+    EXPECT_EQ(vklib::ThumbCache::uriOf(file).toStdString(), want[1].toStdString()) << name;
+    EXPECT_EQ(vklib::ThumbCache::uriOf(roundabout).toStdString(), want[1].toStdString()) << name;
+    EXPECT_EQ(vklib::ThumbCache::nameOf(want[1]), want[0] + ".png") << name;
+  }
+}
+
+// Every folder the cache makes, from its own folder down, is the user's
+// only; a thumbnail takes its name only when it is whole and private.
+TEST_F(Cache, FoldersAndFilesAreTheUsersOnly) {
+  std::ofstream(photos / "Broken.jpg") << "not a picture";
+  const QString good = photo("Iris.jpg");
+  vklib::ThumbCache cache;
+  ASSERT_FALSE(cache.thumbnail(good).isNull());
+  ASSERT_TRUE(cache.thumbnail(QString::fromStdString((photos / "Broken.jpg").string())).isNull());
+  const fs::path root = dir / "cache" / "thumbnails";
+  for (const fs::path& folder : {root, root / "normal", root / "fail", root / "fail" / "kr619-3.0"})
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();  // no half-written file left beside them
+    EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << entry.path();
+  }
+}
+
 TEST_F(Cache, TheSecondTimeComesFromTheCacheUntilThePhotoChanges) {
   const QString file = photo("Clematis.jpg");
   vklib::ThumbCache cache;
