@@ -157,6 +157,7 @@ void KR619S05::showBlock(double from) {
     const QString file = cell(athumbs, n, 1);
     const double record = number(athumbs, n, 5);
     t->tnfilename()->setText(file);
+    t->tnfilename()->setCursorPosition(0);
     if (record == 0 && file == vklib::kSeparatorThumb) {
       t->setArtwork(vklib::kSeparatorThumb);
       t->setCaption(cell(athumbs, n, 4));

@@ -22,6 +22,12 @@ vklib::Thumb* thumb(kr619::KR619S05& s, int n) {
   return s.findChild<vklib::Thumb*>("img" + QString::number(n));
 }
 
+// The thick frame of the focus, drawn inside the line of the container.
+bool focusShown(vklib::Thumb* t) {
+  const QImage img = t->grab().toImage();
+  return qGray(img.pixel(2, img.height() / 2)) < 80;
+}
+
 TEST(KR619S05, ShowsTheAreasPhotosInTheStrip) {
   PhotoScreen p;
   auto s = p.open("shrub border");
@@ -66,8 +72,10 @@ TEST(KR619S05, ShowsTheAreasPhotosInTheStrip) {
   thumb(*s, 1)->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), thumb(*s, 2));
-  EXPECT_EQ(thumb(*s, 1)->lineWidth(), 1);
-  EXPECT_EQ(thumb(*s, 2)->lineWidth(), 3);
+  EXPECT_FALSE(focusShown(thumb(*s, 1)));
+  EXPECT_TRUE(focusShown(thumb(*s, 2)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(thumb(*s, 2)->Image1()->geometry(), thumb(*s, 3)->Image1()->geometry());  // nothing moved
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(thumb(*s, 2), &enter);
   EXPECT_EQ(s->nowShowing, 2);
