@@ -10,6 +10,7 @@
 
 #include "claslibs/vklib/artwork.h"
 #include "claslibs/vklib/colours.h"
+#include "claslibs/vklib/containers.h"
 #include "claslibs/vklib/thumb.h"
 #include "support/photoscreen.h"
 #include "xbase/strings.h"
@@ -161,6 +162,21 @@ TEST(KR619S05, ReopensAtTheSizeAndPlaceItWasLeft) {
   EXPECT_EQ(again->size(), left.size());
   EXPECT_EQ(again->geometry().topLeft(), left.topLeft());
   again->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KR619S05, TheStripTakesTheUsersFontSize) {
+  PhotoScreen p;
+  p.vars.set("pufontsize", 14.0);
+  auto s = p.open("Shrub border");
+  s->show();
+  ASSERT_EQ(s->areaBox()->font().pointSize(), 14);
+  EXPECT_EQ(thumb(*s, 1)->thumbname()->font().pointSize(), 14);
+  EXPECT_EQ(s->findChild<vklib::thumbs05*>("img11")->tnfilename()->font().pointSize(), 14);
+  s->holder()->loader().waitForDone();
 }
 
 }  // namespace
