@@ -58,6 +58,7 @@ Thumb::Thumb(PhotoHost& host, double entry, QWidget* parent) : QFrame(parent), h
   ui::describe(image_, "Picture");
   ui::describe(thumbname_, "Picture name");
   setCaption({});
+  setAccessibleDescription("Enter shows this picture");
 }
 
 double Thumb::entry() const { return objectName().mid(3).toDouble(); }
@@ -105,7 +106,6 @@ void Thumb::setCaption(const QString& text) {
   setToolTip(text);
   const QString n = QString::number(static_cast<long long>(entry()));
   setAccessibleName(text.isEmpty() ? "Picture " + n : "Picture " + n + ": " + text);
-  setAccessibleDescription("Enter shows this picture; the menu key opens its shortcut menu");
 }
 
 QColor Thumb::backColor() const { return palette().color(QPalette::Window); }
