@@ -66,7 +66,9 @@ QString ThumbCache::uriOf(const QString& path) {
   // Absolute and without "." or ".." parts; links are not followed, as a
   // file manager names the file by the path it was shown.
   const QByteArray bytes = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-  QByteArray uri = "file://";
+  // A path with a drive letter ("C:/...") takes the slash a URI's path
+  // begins with.
+  QByteArray uri = bytes.startsWith('/') ? "file://" : "file:///";
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
     if (c != 0 && keptInUri(c)) {
