@@ -4,6 +4,7 @@
 // and a holder of many thumbnails that fills them off the event loop.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "claslibs/testhost.h"
 #include "claslibs/vklib/containers.h"
 #include "claslibs/vklib/picholder.h"
+#include "claslibs/vklib/picturebox.h"
 #include "claslibs/vklib/thumbcache.h"
 #include "claslibs/vklib/thumbloader.h"
 #include "data/photos/samplejpeg.h"
@@ -106,6 +108,42 @@ TEST_F(Cache, FoldersAndFilesAreTheUsersOnly) {
     EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
         << entry.path();
   }
+}
+
+// A photo the camera marked as turned is made upright, as other programs
+// show it; the thumbnail is an 8-bit PNG with an alpha channel (colour
+// type 6 in its header, read here byte by byte).
+TEST_F(Cache, UprightAndInTheFormThumbnailsTake) {
+  QImage wide(400, 200, QImage::Format_RGB32);
+  wide.fill(Qt::darkGreen);
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(wide));
+  }
+  // An Exif segment after the start marker: one entry, Orientation (0x0112)
+  // 6, "turn a quarter clockwise to show".
+  const char exif[] = "\xff\xe1\x00\x22" "Exif\0\0" "MM\x00\x2a\x00\x00\x00\x08"
+                      "\x00\x01" "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00";
+  bytes.insert(2, QByteArray(exif, sizeof exif - 1));
+  const QString file = QString::fromStdString((photos / "Turned.jpg").string());
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  ASSERT_EQ(QImageReader(file).transformation(), QImageIOHandler::TransformationRotate90);
+  vklib::ThumbCache cache;
+  EXPECT_EQ(cache.thumbnail(file).size(), QSize(64, 128));
+  vklib::PictureBox large("Image1");
+  large.showFile(file);
+  EXPECT_EQ(large.image().size(), QSize(200, 400));
+  QFile png(cache.thumbPath(file));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  const QByteArray head = png.read(26);
+  EXPECT_EQ(static_cast<int>(head[24]), 8);  // bit depth
+  EXPECT_EQ(static_cast<int>(head[25]), 6);  // truecolour with alpha
 }
 
 TEST_F(Cache, TheSecondTimeComesFromTheCacheUntilThePhotoChanges) {

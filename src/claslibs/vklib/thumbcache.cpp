@@ -113,7 +113,8 @@ QImage ThumbCache::cached(const QString& file, const QString& uri, qint64 mtime)
 
 void ThumbCache::store(const QString& file, const QImage& image, const QString& uri, qint64 mtime) const {
   if (!makePrivateFolder(root_, QFileInfo(file).absolutePath())) return;
-  QImage out = image;
+  // 8 bits a channel with an alpha channel, as thumbnails are to be.
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
   out.setText("Thumb::URI", uri);
   out.setText("Thumb::MTime", QString::number(mtime));
   out.setText("Software", "KR619");
