@@ -146,8 +146,19 @@ void KR619S05::onInit() {
   goEntry(1);
 }
 
+void KR619S05::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  stripFont();
+}
+
+// The strip's names in the user's font, as the screen's boxes have it.
+void KR619S05::stripFont() {
+  if (holder_->font() != areaBox_->font()) holder_->setFont(areaBox_->font());
+}
+
 void KR619S05::showBlock(double from) {
   holder_->clearThumbs();
+  stripFont();
   showfrom = from;
   showto = std::min(NoOfPics, from + RowsxCols - 1);
   // The strip is read after the area's name, before the list beside it.
@@ -157,6 +168,7 @@ void KR619S05::showBlock(double from) {
     const QString file = cell(athumbs, n, 1);
     const double record = number(athumbs, n, 5);
     t->tnfilename()->setText(file);
+    t->tnfilename()->setCursorPosition(0);
     if (record == 0 && file == vklib::kSeparatorThumb) {
       t->setArtwork(vklib::kSeparatorThumb);
       t->setCaption(cell(athumbs, n, 4));

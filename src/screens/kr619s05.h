@@ -67,12 +67,14 @@ class KR619S05 : public ui::Form, public vklib::PhotoHost {
  protected:
   void onLoad() override;
   void onInit() override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void build();
   // Shows the block that begins at `from`.
   void showBlock(double from);
   void showDetails(int row);
+  void stripFont();
 
   QString wanted_;
   std::optional<vklib::AreaChoice> area_;

@@ -404,6 +404,9 @@ TEST_F(Containers, TheKeyboardClicksAndOpensTheMenu) {
   QApplication::sendEvent(t, &menu);
   EXPECT_EQ(host.menu.shown.size(), 3);
   EXPECT_TRUE(t->accessibleName().startsWith("Picture 1"));
+  // Only a container that has a menu tells a screen reader of one.
+  EXPECT_TRUE(t->accessibleDescription().contains("shortcut menu"));
+  EXPECT_FALSE(place<vklib::thumbs22>(2)->accessibleDescription().contains("menu"));
 }
 
 TEST(Vktoolbar, ButtonsAndSeparatorsInTheirOrder) {

@@ -4,6 +4,7 @@
 // and a holder of many thumbnails that fills them off the event loop.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "claslibs/testhost.h"
 #include "claslibs/vklib/containers.h"
 #include "claslibs/vklib/picholder.h"
+#include "claslibs/vklib/picturebox.h"
 #include "claslibs/vklib/thumbcache.h"
 #include "claslibs/vklib/thumbloader.h"
 #include "data/photos/samplejpeg.h"
@@ -65,6 +67,83 @@ TEST_F(Cache, AThumbnailIsStoredWhereOtherProgramsLookForIt) {
   EXPECT_EQ(png.text("Thumb::URI"), want[1]);
   EXPECT_EQ(png.text("Thumb::MTime"), want[2]);
   EXPECT_EQ(QFile::permissions(stored) & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+// The names other programs give: the URI escaped as the desktop's own
+// libraries escape a path (worked out here by another hand), after "." and
+// ".." are taken out of it.
+TEST_F(Cache, NamesAsTheDesktopsLibrariesNameThem) {
+  fs::create_directories(photos / "sub");
+  const char* names[] = {"Rose bed.jpg", "a;b [1] & (c) #2 100%.jpg", "Gänseblümchen=x,y+z@!~$'.jpg"};
+  for (const char* name : names) {
+    const QString file = photo(name);
+    const QString roundabout = QString::fromStdString((photos / "sub" / ".." / "." / name).string());
+    const auto py = testsupport::run(std::vector<std::string>{
+        "python3", "-c",
+        "import hashlib,sys,urllib.parse;u='file://'+urllib.parse.quote(sys.argv[1],safe=\"/!$&'()*+,:=@~\");"
+        "print(hashlib.md5(u.encode()).hexdigest()+' '+u)",
+        file.toStdString()});
+    ASSERT_EQ(py.status, 0) << py.out;
+    const QStringList want = QString::fromStdString(py.out).trimmed().split(' ');
+    EXPECT_EQ(vklib::ThumbCache::uriOf(file).toStdString(), want[1].toStdString()) << name;
+    EXPECT_EQ(vklib::ThumbCache::uriOf(roundabout).toStdString(), want[1].toStdString()) << name;
+    EXPECT_EQ(vklib::ThumbCache::nameOf(want[1]), want[0] + ".png") << name;
+  }
+}
+
+// Every folder the cache makes, from its own folder down, is the user's
+// only; a thumbnail takes its name only when it is whole and private.
+TEST_F(Cache, FoldersAndFilesAreTheUsersOnly) {
+  std::ofstream(photos / "Broken.jpg") << "not a picture";
+  const QString good = photo("Iris.jpg");
+  vklib::ThumbCache cache;
+  ASSERT_FALSE(cache.thumbnail(good).isNull());
+  ASSERT_TRUE(cache.thumbnail(QString::fromStdString((photos / "Broken.jpg").string())).isNull());
+  const fs::path root = dir / "cache" / "thumbnails";
+  for (const fs::path& folder : {root, root / "normal", root / "fail", root / "fail" / "kr619-3.0"})
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();  // no half-written file left beside them
+    EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << entry.path();
+  }
+}
+
+// A photo the camera marked as turned is made upright, as other programs
+// show it; the thumbnail is an 8-bit PNG with an alpha channel (colour
+// type 6 in its header, read here byte by byte).
+TEST_F(Cache, UprightAndInTheFormThumbnailsTake) {
+  QImage wide(400, 200, QImage::Format_RGB32);
+  wide.fill(Qt::darkGreen);
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(wide));
+  }
+  // An Exif segment after the start marker: one entry, Orientation (0x0112)
+  // 6, "turn a quarter clockwise to show".
+  const char exif[] = "\xff\xe1\x00\x22" "Exif\0\0" "MM\x00\x2a\x00\x00\x00\x08"
+                      "\x00\x01" "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00";
+  bytes.insert(2, QByteArray(exif, sizeof exif - 1));
+  const QString file = QString::fromStdString((photos / "Turned.jpg").string());
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  ASSERT_EQ(QImageReader(file).transformation(), QImageIOHandler::TransformationRotate90);
+  vklib::ThumbCache cache;
+  EXPECT_EQ(cache.thumbnail(file).size(), QSize(64, 128));
+  vklib::PictureBox large("Image1");
+  large.showFile(file);
+  EXPECT_EQ(large.image().size(), QSize(200, 400));
+  QFile png(cache.thumbPath(file));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  const QByteArray head = png.read(26);
+  EXPECT_EQ(static_cast<int>(head[24]), 8);  // bit depth
+  EXPECT_EQ(static_cast<int>(head[25]), 6);  // truecolour with alpha
 }
 
 TEST_F(Cache, TheSecondTimeComesFromTheCacheUntilThePhotoChanges) {

@@ -10,6 +10,7 @@
 
 #include "claslibs/vklib/artwork.h"
 #include "claslibs/vklib/colours.h"
+#include "claslibs/vklib/containers.h"
 #include "claslibs/vklib/thumb.h"
 #include "support/photoscreen.h"
 #include "xbase/strings.h"
@@ -20,6 +21,12 @@ using testsupport::PhotoScreen;
 
 vklib::Thumb* thumb(kr619::KR619S05& s, int n) {
   return s.findChild<vklib::Thumb*>("img" + QString::number(n));
+}
+
+// The thick frame of the focus, drawn inside the line of the container.
+bool focusShown(vklib::Thumb* t) {
+  const QImage img = t->grab().toImage();
+  return qGray(img.pixel(2, img.height() / 2)) < 80;
 }
 
 TEST(KR619S05, ShowsTheAreasPhotosInTheStrip) {
@@ -66,8 +73,10 @@ TEST(KR619S05, ShowsTheAreasPhotosInTheStrip) {
   thumb(*s, 1)->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), thumb(*s, 2));
-  EXPECT_EQ(thumb(*s, 1)->lineWidth(), 1);
-  EXPECT_EQ(thumb(*s, 2)->lineWidth(), 3);
+  EXPECT_FALSE(focusShown(thumb(*s, 1)));
+  EXPECT_TRUE(focusShown(thumb(*s, 2)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(thumb(*s, 2)->Image1()->geometry(), thumb(*s, 3)->Image1()->geometry());  // nothing moved
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(thumb(*s, 2), &enter);
   EXPECT_EQ(s->nowShowing, 2);
@@ -153,6 +162,21 @@ TEST(KR619S05, ReopensAtTheSizeAndPlaceItWasLeft) {
   EXPECT_EQ(again->size(), left.size());
   EXPECT_EQ(again->geometry().topLeft(), left.topLeft());
   again->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KR619S05, TheStripTakesTheUsersFontSize) {
+  PhotoScreen p;
+  p.vars.set("pufontsize", 14.0);
+  auto s = p.open("Shrub border");
+  s->show();
+  ASSERT_EQ(s->areaBox()->font().pointSize(), 14);
+  EXPECT_EQ(thumb(*s, 1)->thumbname()->font().pointSize(), 14);
+  EXPECT_EQ(s->findChild<vklib::thumbs05*>("img11")->tnfilename()->font().pointSize(), 14);
+  s->holder()->loader().waitForDone();
 }
 
 }  // namespace

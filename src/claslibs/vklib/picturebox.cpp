@@ -15,7 +15,10 @@ namespace {
 constexpr int kLargest = 1600;
 
 QImage readFrom(QImageReader& reader, int largest) {
-  reader.setAutoTransform(false);
+  // Upright as the camera meant it (its Exif orientation), as every other
+  // program shows the photo and its thumbnail; the control's own rotation
+  // and mirroring come on top of that.
+  reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (largest > 0 && size.isValid() && (size.width() > largest || size.height() > largest))
     reader.setScaledSize(size.scaled(largest, largest, Qt::KeepAspectRatio));

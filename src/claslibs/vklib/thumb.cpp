@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <atomic>
@@ -57,6 +58,7 @@ Thumb::Thumb(PhotoHost& host, double entry, QWidget* parent) : QFrame(parent), h
   ui::describe(image_, "Picture");
   ui::describe(thumbname_, "Picture name");
   setCaption({});
+  setAccessibleDescription("Enter shows this picture");
 }
 
 double Thumb::entry() const { return objectName().mid(3).toDouble(); }
@@ -98,9 +100,12 @@ void Thumb::showThumb(const QImage& image) {
 
 void Thumb::setCaption(const QString& text) {
   thumbname_->setText(text);
+  // A name longer than the box is read from its beginning, and whole in
+  // the tooltip.
+  thumbname_->setCursorPosition(0);
+  setToolTip(text);
   const QString n = QString::number(static_cast<long long>(entry()));
   setAccessibleName(text.isEmpty() ? "Picture " + n : "Picture " + n + ": " + text);
-  setAccessibleDescription("Enter shows this picture; the menu key opens its shortcut menu");
 }
 
 QColor Thumb::backColor() const { return palette().color(QPalette::Window); }
@@ -199,15 +204,26 @@ void Thumb::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
-// The focus shows as a thicker frame.
+// The focus shows as a thicker frame, drawn inside the line in the
+// margin around the parts, so that nothing moves as the focus goes by and
+// no frame is left thick when the focus leaves.
+void Thumb::paintEvent(QPaintEvent* e) {
+  QFrame::paintEvent(e);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  p.setPen(QPen(Qt::black, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+}
+
 void Thumb::focusInEvent(QFocusEvent* e) {
-  setLineWidth(3);
   QFrame::focusInEvent(e);
+  update();
 }
 
 void Thumb::focusOutEvent(QFocusEvent* e) {
-  setLineWidth(1);
   QFrame::focusOutEvent(e);
+  update();
 }
 
 }  // namespace vklib

@@ -6,7 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QUrl>
+#include <QStringList>
+#include <cstring>
 
 #include "claslibs/vklib/picturebox.h"
 
@@ -16,12 +17,37 @@ namespace {
 
 constexpr const char* kFailFolder = "fail/kr619-3.0";
 
-bool makePrivateFolder(const QString& folder) {
-  QDir d;
-  if (!d.mkpath(folder)) return false;
-  // The cache holds pictures of the user's files: only the user reads it.
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+constexpr QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The cache holds pictures of the user's files: every folder of it that is
+// made here, from the cache's own folder down, is the user's only.
+bool makePrivateFolder(const QString& root, const QString& folder) {
+  const QString top = QDir::cleanPath(root);
+  QString path = QDir::cleanPath(folder);
+  QStringList missing;
+  while (!QFileInfo(path).isDir()) {
+    missing.prepend(path);
+    const QString up = QFileInfo(path).path();
+    if (up == path) return false;
+    path = up;
+  }
+  bool outside = true;
+  for (const QString& f : missing) {
+    if (!QDir().mkdir(f) && !QFileInfo(f).isDir()) return false;
+    if (f == top || f.startsWith(top + "/")) outside = false;
+    if (!outside) QFile::setPermissions(f, kPrivateFolder);
+  }
   return true;
+}
+
+// What a file URI keeps as it is in a path: the same characters the
+// desktop's own libraries keep, so that they find our thumbnails by the
+// same name and we find theirs.
+bool keptInUri(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("!$&'()*+,-./:=@_~", c) != nullptr;
 }
 
 }  // namespace
@@ -37,7 +63,24 @@ QString ThumbCache::defaultRoot() {
 }
 
 QString ThumbCache::uriOf(const QString& path) {
-  return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+  // Absolute and without "." or ".." parts; links are not followed, as a
+  // file manager names the file by the path it was shown.
+  const QByteArray bytes = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  // A path with a drive letter ("C:/...") takes the slash a URI's path
+  // begins with.
+  QByteArray uri = bytes.startsWith('/') ? "file://" : "file:///";
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c != 0 && keptInUri(c)) {
+      uri += ch;
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return QString::fromLatin1(uri);
 }
 
 QString ThumbCache::nameOf(const QString& uri) {
@@ -69,18 +112,23 @@ QImage ThumbCache::cached(const QString& file, const QString& uri, qint64 mtime)
 }
 
 void ThumbCache::store(const QString& file, const QImage& image, const QString& uri, qint64 mtime) const {
-  if (!makePrivateFolder(QFileInfo(file).absolutePath())) return;
-  QImage out = image;
+  if (!makePrivateFolder(root_, QFileInfo(file).absolutePath())) return;
+  // 8 bits a channel with an alpha channel, as thumbnails are to be.
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
   out.setText("Thumb::URI", uri);
   out.setText("Thumb::MTime", QString::number(mtime));
   out.setText("Software", "KR619");
   // Written beside its place and renamed in, so that a reader never meets
   // half a thumbnail; a cache that cannot be written costs only speed.
+  // The file is the user's only before it takes its name.
   QSaveFile save(file);
-  if (!save.open(QIODevice::WriteOnly)) return;
+  if (!save.open(QIODevice::WriteOnly) || !save.setPermissions(kPrivateFile)) return;
   QImageWriter writer(&save, "png");
-  if (!writer.write(out) || !save.commit()) return;
-  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!writer.write(out)) {
+    save.cancelWriting();
+    return;
+  }
+  save.commit();
 }
 
 QImage ThumbCache::thumbnail(const QString& path) const {

@@ -15,6 +15,7 @@ thumbs05::thumbs05(PhotoHost& host, double entry, QWidget* parent) : Thumb(host,
   tnfilename_ = containerBox("tnfilename", this);
   parts()->addWidget(tnfilename_);
   ui::describe(tnfilename_, "File name");
+  setAccessibleDescription("Enter shows this picture; the menu key shows it and edits it");
 }
 
 void thumbs05::onClick() {

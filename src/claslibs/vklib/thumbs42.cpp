@@ -21,6 +21,7 @@ thumbs42::thumbs42(PhotoHost& host, double entry, QWidget* parent) : Thumb(host,
   vidTN_->setAttribute(Qt::WA_TransparentForMouseEvents);
   ui::describe(vidTN_, "Video");
   vidTN_->hide();
+  setAccessibleDescription("Enter shows this picture; the menu key opens its shortcut menu");
 }
 
 void thumbs42::setVideo(bool on) {
