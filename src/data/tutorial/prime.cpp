@@ -20,6 +20,9 @@ std::string textOf(const session::Store& vars, const char* name) {
 TutorialStart primeTutorial(session::Store& vars, xbase::DataSession& data, const std::filesystem::path& folder) {
   double tutorno = vars.num("tutorno");
   TutorialStart out;
+  // A tutorial without steps names no language of its own: the session
+  // keeps its second language, which its captions are looked up by.
+  out.altlangno = vars.exists("altlangno") && !vars.isArray("altlangno") && vars.get("altlangno").isNumber() ? vars.num("altlangno") : 0;
   if (!data.used("tutorial")) data.use(folder, "tutorial");
   xbase::WorkArea& tut = data.area("tutorial");
   tut.setOrder("tnoxsno");

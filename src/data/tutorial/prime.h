@@ -11,7 +11,7 @@ namespace data {
 
 struct TutorialStart {
   double stepno = 0;       // the first step found (0 when the tutorial has none)
-  double altlangno = 0;    // that step's language number
+  double altlangno = 0;    // that step's language number (the session's when there is no step)
   bool languageFound = false;
   std::string languageName;  // trimmed `olangname` of that language
 };

@@ -38,4 +38,14 @@ TEST(PrimeTutorial, StartsAtTheFirstStepClearsTheDoneFlagsAndNamesTheLanguage) {
   t = data::primeTutorial(vars, s, g.programDir());
   EXPECT_FALSE(t.languageFound);
   EXPECT_EQ(vars.text("olangname"), "xxxxxxxxxxx");
+
+  // A tutorial without steps leaves the session's second language (its
+  // captions are found by it) and names that language.
+  vars.set("tutorno", 9);
+  vars.set("altlangno", 3);
+  vars.set("stepno", 5);
+  t = data::primeTutorial(vars, s, g.programDir());
+  EXPECT_EQ(vars.num("stepno"), 0);
+  EXPECT_EQ(vars.num("altlangno"), 3);
+  EXPECT_EQ(vars.text("olangname"), "Deutsch");
 }
