@@ -22,7 +22,8 @@ TutorialStart primeTutorial(session::Store& vars, xbase::DataSession& data, cons
   TutorialStart out;
   // A tutorial without steps names no language of its own: the session
   // keeps its second language, which its captions are looked up by.
-  out.altlangno = vars.exists("altlangno") && !vars.isArray("altlangno") && vars.get("altlangno").isNumber() ? vars.num("altlangno") : 0;
+  if (vars.exists("altlangno") && !vars.isArray("altlangno") && vars.get("altlangno").isNumber())
+    out.altlangno = vars.num("altlangno");
   if (!data.used("tutorial")) data.use(folder, "tutorial");
   xbase::WorkArea& tut = data.area("tutorial");
   tut.setOrder("tnoxsno");
