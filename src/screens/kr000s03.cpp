@@ -73,6 +73,7 @@ void KR000S03::onInit() {
     other_->setText(QString::fromStdString(opening_.olangname));
   }
   bool editing = author && opening_.oktochg;
+  editing_ = editing;
   QString shown;
   if (opening_.found) {
     emesage_ = QString::fromStdString(opening_.mesage);
@@ -107,7 +108,12 @@ void KR000S03::flagClick() {
 }
 
 void KR000S03::showLanguage() {
-  QString text = QString::fromStdString(krprocs::getMESG(ctx().vars, ctx().data, altlang_));
+  // An author changes the text as it is stored: with the edition's name put
+  // in, a Change would write that name into the suite's own text.
+  QString text;
+  if (!editing_) text = QString::fromStdString(krprocs::getMESG(ctx().vars, ctx().data, altlang_));
+  else if (opening_.found) text = altlang_ ? omesage_ : emesage_;
+  else if (!altlang_) text = emesage_;
   mesage_->setPlainText(text.replace("\r\n", "\n"));
   (altlang_ ? other_ : english_)->setChecked(true);
 }

@@ -45,6 +45,7 @@ class KR000S03 : public ui::Form {
   void showLanguage();
 
   bool altlang_ = false;
+  bool editing_ = false;  // an author with changes allowed
   QString emesage_, omesage_;
   v6common::HelpOpening opening_;
   QPlainTextEdit* mesage_ = nullptr;

@@ -118,6 +118,23 @@ TEST(KR000S03, AnAuthorsChangeStoresThePendingTranslationAndAnswersNo) {
   EXPECT_TRUE(t.h.prompter.boxes().empty());  // no confirmation
 }
 
+TEST(KR000S03, AnAuthorSwitchesBetweenTheStoredTextsSoAChangeKeepsTheSuitesName) {
+  Warning t;
+  t.h.vars.set("hortivaguy", true);
+  t.h.vars.set("vantorcode", std::string("B"));
+  auto w = t.open("KR100S0101");
+  EXPECT_EQ(w->mesage()->toPlainText(), "Hortiva Vantor will delete it. Go on?");
+  w->olanguage()->click();
+  EXPECT_EQ(w->mesage()->toPlainText(), "Hortiva Vantor löscht es. Weiter?");
+  w->mesage()->setPlainText("Hortiva Vantor löscht es wirklich. Weiter?");
+  w->masterEdit()->click();
+  xbase::DataSession fresh;
+  xbase::WorkArea& m = fresh.use(t.g.programDir(), "messages");
+  m.go(1);
+  EXPECT_EQ(m.get("omesage").str(), "Hortiva Vantor löscht es wirklich. Weiter?");
+  EXPECT_EQ(m.get("mesage").str(), "Hortiva Vantor will delete it. Go on?");
+}
+
 TEST(KR000S03, AMissingLanguageIsToldOnceAndTurnsAuthorChangesOff) {
   Warning t(false);
   t.h.vars.set("hortivaguy", true);
