@@ -12,6 +12,7 @@
 #include "ui/formhooks.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/readonly.h"
 #include "ui/vars.h"
 
 namespace kr000 {
@@ -91,6 +92,8 @@ void KR000S03::onInit() {
   if (editing) {
     mesage_->setReadOnly(false);
     setWindowTitle(windowTitle() + "    " + QString::fromStdString(code));
+  } else {
+    ui::makeReadOnly(mesage_);  // drawn as a text to read, not to change
   }
   // The flag, when it shows, starts on the main language and is switched
   // at once for a session in the second one (by the framework's flag

@@ -145,4 +145,5 @@ TEST(KR000S03, AMissingLanguageIsToldOnceAndTurnsAuthorChangesOff) {
   EXPECT_FALSE(w->masterEdit()->isVisibleTo(w.get()));
   EXPECT_EQ(w->mesage()->toPlainText(), "");
   EXPECT_TRUE(w->mesage()->isReadOnly());
+  EXPECT_EQ(w->mesage()->palette().color(QPalette::Base), w->mesage()->palette().color(QPalette::Window));
 }
