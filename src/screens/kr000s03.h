@@ -39,10 +39,13 @@ class KR000S03 : public ui::Form {
  protected:
   void onInit() override;
   void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void build();
   void showLanguage();
+  // Grows the window until the whole text shows.
+  void fitText();
 
   bool altlang_ = false;
   bool editing_ = false;  // an author with changes allowed
