@@ -126,6 +126,9 @@ TEST(KR000S01, SideBySideShowsBothLanguagesAndSavesATranslationOnTheSecondTry) {
   EXPECT_EQ(w->mesage()->width(), w->width() / 2 - 3);
   EXPECT_EQ(w->oMesage()->geometry().x(), w->width() / 2 + 2);
   EXPECT_TRUE(w->oMesage()->isVisible());
+  // The box to read is drawn as read-only, the one to type in is not.
+  EXPECT_EQ(w->mesage()->palette().color(QPalette::Base), w->mesage()->palette().color(QPalette::Window));
+  EXPECT_NE(w->oMesage()->palette().color(QPalette::Base), w->oMesage()->palette().color(QPalette::Window));
 
   w->oMesage()->setPlainText("   ");
   w->change2Click();
