@@ -188,6 +188,8 @@ void KRT01S01::loadStep(uint32_t recno) {
   dun_->clear();
   for (const std::string& row : data::doneSteps(tut, s.tutorno, s.stepno, ui::vars::flag(ctx_.vars, "PA_altlang")))
     dun_->addItem(QString::fromStdString(row));
+  ins_->setEnabled(true);
+  del_->setEnabled(true);
   if (s.leftposn > 0 || s.topposn > 0)
     moveOnScreen(QPoint(static_cast<int>(s.leftposn), static_cast<int>(s.topposn)));
   echgs_ = false;
@@ -232,6 +234,10 @@ void KRT01S01::prepareNewStep(double stepno) {
   loading_ = false;
   add_->setEnabled(true);
   change_->setEnabled(false);
+  // Nothing stored is shown now: Ins and Del would act on the step the
+  // author has just left.
+  ins_->setEnabled(false);
+  del_->setEnabled(false);
 }
 
 bool KRT01S01::goOn() {

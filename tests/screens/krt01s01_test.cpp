@@ -146,15 +146,22 @@ TEST(KRT01S01, AnAuthorStartsANewTutorialAndAddsItsFirstStep) {
   EXPECT_FALSE(w->upButton()->isEnabled());
   EXPECT_FALSE(w->nextButton()->isEnabled());
   EXPECT_TRUE(w->addButton()->isEnabled());
+  EXPECT_FALSE(w->findChild<QPushButton*>("DELaSTEP")->isEnabled());  // no stored step is shown
   w->textBox()->setPlainText("Type a description");
   w->addClick();
   EXPECT_FALSE(w->echgs());
   EXPECT_TRUE(w->nextButton()->isEnabled());
+  EXPECT_TRUE(w->findChild<QPushButton*>("DELaSTEP")->isEnabled());
   xbase::WorkArea& tut = data::tutorialTable(t.h.vars, t.h.data);
   data::TutorialStep s = data::readStep(tut, data::findStep(tut, 9, 1));
   EXPECT_EQ(s.tutortext, "Type a description");
   EXPECT_EQ(s.otutortext, "Folgt");
   EXPECT_EQ(s.formcd, "KR619S03");
+  w->nextClick();  // past the last step: a new one to fill
+  EXPECT_EQ(t.h.prompter.lastBox().lines, QStringList{"No more steps. You are now adding a new step"});
+  EXPECT_EQ(w->stepnoBox()->text(), "2");
+  EXPECT_FALSE(w->findChild<QPushButton*>("DELaSTEP")->isEnabled());
+  EXPECT_FALSE(w->findChild<QPushButton*>("INSaSTEP")->isEnabled());
 }
 
 TEST(KRT01S01, DeletingAStepClosesOnTheStepThatTookItsNumber) {
