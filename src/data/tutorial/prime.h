@@ -18,7 +18,8 @@ struct TutorialStart {
 
 // Primes the tutorial the session's `tutorno` names: opens `tutorial`
 // (shared, tag tnoxsno) from `folder` under its own alias and leaves it
-// open for the tutorial window; looks up the tutorial as a leading key,
+// open for the tutorial window (a folder without the program's `tutorial`
+// or `language` gets them empty, so the tutorial has no steps yet); looks up the tutorial as a leading key,
 // clears `donethis` on every step of it, and finds the language in
 // `language` (opened and closed again). The session's `stepno` and
 // `altlangno` become the first step's, `olangname` the language's name

@@ -49,3 +49,17 @@ TEST(PrimeTutorial, StartsAtTheFirstStepClearsTheDoneFlagsAndNamesTheLanguage) {
   EXPECT_EQ(vars.num("altlangno"), 3);
   EXPECT_EQ(vars.text("olangname"), "Deutsch");
 }
+
+TEST(PrimeTutorial, AProgramFolderWithoutTheTablesHasATutorialWithoutSteps) {
+  Garden g;
+  session::Store vars;
+  vars.set("tutorno", 1);
+  vars.set("altlangno", 2);
+  vars.set("initchar", "xxxxxxxxxxx");
+  xbase::DataSession s;
+  data::TutorialStart t = data::primeTutorial(vars, s, g.programDir());
+  EXPECT_EQ(t.stepno, 0);
+  EXPECT_EQ(vars.text("olangname"), "xxxxxxxxxxx");
+  EXPECT_TRUE(s.used("tutorial"));
+  EXPECT_FALSE(s.used("language"));
+}
