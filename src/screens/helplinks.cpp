@@ -1,5 +1,6 @@
 #include "screens/helplinks.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -88,10 +89,30 @@ QString LinkBox::text() const { return isReadOnly() ? plain_ : toPlainText(); }
 void LinkBox::setEditable(bool on) {
   QString keep = text();
   setReadOnly(!on);
+  followLook();
   setTextInteractionFlags(on ? Qt::TextEditorInteraction
                              : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse |
                                    Qt::LinksAccessibleByKeyboard);
   setText(keep);
+}
+
+void LinkBox::followLook() {
+  // Read-only, the box is drawn on the window's colour as every box that
+  // only shows a text; editable, on the colour of boxes to type in.
+  QPalette p = palette();
+  bool changed = false;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    QColor want = isReadOnly() ? p.color(g, QPalette::Window) : QApplication::palette(this).color(g, QPalette::Base);
+    if (p.color(g, QPalette::Base) == want) continue;
+    p.setColor(g, QPalette::Base, want);
+    changed = true;
+  }
+  if (changed) setPalette(p);  // the change comes back once and finds nothing to do
+}
+
+void LinkBox::changeEvent(QEvent* e) {
+  QTextBrowser::changeEvent(e);
+  if (e->type() == QEvent::PaletteChange) followLook();
 }
 
 void LinkBox::mouseReleaseEvent(QMouseEvent* e) {

@@ -37,8 +37,10 @@ class LinkBox : public QTextBrowser {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void followLook();
   QString plain_;
 };
 

@@ -64,6 +64,25 @@ void KR000S01::build() {
   ui::describe(oMesage_, "Translation", "The text in the second language; type the translation and save it");
   layout->addWidget(boxes_, 1);
 
+  // Each save stands under the box it saves: the author's under the first,
+  // the translator's under the second, so the two "Save Changes" are not
+  // mistaken for each other.
+  auto* saves = new QHBoxLayout;
+  saves->setContentsMargins(3, 0, 3, 0);
+  saves->setSpacing(5);
+  masterEdit_ = ui::button("masterEdit", "Save Changes", this);
+  change2_ = ui::button("cmdChange2", "Save Changes", this);
+  change2_->setAccessibleDescription("Saves the translation in the box on the right");
+  auto* firstHalf = new QHBoxLayout;
+  firstHalf->addWidget(masterEdit_);
+  firstHalf->addStretch();
+  auto* secondHalf = new QHBoxLayout;
+  secondHalf->addWidget(change2_);
+  secondHalf->addStretch();
+  saves->addLayout(firstHalf, 1);
+  saves->addLayout(secondHalf, 1);
+  layout->addLayout(saves);
+
   auto* inner = new QVBoxLayout;
   inner->setContentsMargins(9, 0, 9, 0);
   uglink_ = ui::named(new QLabel(this), "uglink");
@@ -75,15 +94,14 @@ void KR000S01::build() {
   connect(uglink_, &QLabel::linkActivated, this, [](const QString& link) { openAddress(QUrl(link)); });
   inner->addWidget(uglink_);
 
-  masterEdit_ = ui::button("masterEdit", "Save Changes", this);
-  masterEdit_->setAccessibleDescription("Saves the help text in the language the flag shows");
   print_ = ui::button("cmdPRINT", "Print", this);
-  change2_ = ui::button("cmdChange2", "Save Changes", this);
-  change2_->setAccessibleDescription("Saves the translation");
   cancel_ = ui::button("cmdCancel", "Cancel", this);
-  addFootRow(inner, {masterEdit_, print_, change2_, cancel_});
+  addFootRow(inner, {print_, cancel_});
   layout->addLayout(inner);
   setTabOrder(mesage_, oMesage_);
+  setTabOrder(oMesage_, masterEdit_);
+  setTabOrder(masterEdit_, change2_);
+  setTabOrder(change2_, uglink_);
 
   connectHandler(masterEdit_, &QPushButton::clicked, "masterEdit.Click", &KR000S01::masterEditClick);
   connectHandler(change2_, &QPushButton::clicked, "cmdChange2.Click", &KR000S01::change2Click);
@@ -120,6 +138,8 @@ void KR000S01::onInit() {
                                         "</a>"
                                   : shown);
   ui::describe(uglink_, "Product web site", "Opens the product's web site in your web browser");
+  masterEdit_->setAccessibleDescription(showbothMsgs_ ? "Saves the English text in the box on the left"
+                                                     : "Saves the help text in the language the flag shows");
   if (editing) setWindowTitle(windowTitle() + "    " + oCallcode_);
   else masterEdit_->hide();
   if (showbothMsgs_) oMesage_->setText(QString::fromStdString(opening_.omesage));
@@ -157,8 +177,11 @@ void KR000S01::confirmSaved() {
 
 void KR000S01::masterEditClick() {
   UI_STEP("masterEdit: REPLACE messages");
+  // Side by side, the first box holds the main language's text whatever
+  // the flag shows, and its save must not write it over the translation.
+  bool second = !showbothMsgs_ && altlang();
   v6common::Saved s = v6common::saveAuthorText(ctx().vars, ctx().data, ui::vars::text(ctx().vars, "callcode").toStdString(),
-                                               storedText(mesage_->text()), altlang(), opening_.pendingmsg);
+                                               storedText(mesage_->text()), second, opening_.pendingmsg);
   if (s == v6common::Saved::Done) confirmSaved();
   else ctx().prompter.status("ERROR- Record not found. Press a key", ui::StatusMode::WaitForKey, 0);
   close();

@@ -2,7 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/krprocs/getmesg.h"
 #include "screens/kr000s01.h"
@@ -12,6 +15,7 @@
 #include "ui/formhooks.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/readonly.h"
 #include "ui/vars.h"
 
 namespace kr000 {
@@ -73,6 +77,7 @@ void KR000S03::onInit() {
     other_->setText(QString::fromStdString(opening_.olangname));
   }
   bool editing = author && opening_.oktochg;
+  editing_ = editing;
   QString shown;
   if (opening_.found) {
     emesage_ = QString::fromStdString(opening_.mesage);
@@ -90,6 +95,8 @@ void KR000S03::onInit() {
   if (editing) {
     mesage_->setReadOnly(false);
     setWindowTitle(windowTitle() + "    " + QString::fromStdString(code));
+  } else {
+    ui::makeReadOnly(mesage_);  // drawn as a text to read, not to change
   }
   // The flag, when it shows, starts on the main language and is switched
   // at once for a session in the second one (by the framework's flag
@@ -106,10 +113,45 @@ void KR000S03::flagClick() {
   showLanguage();
 }
 
+void KR000S03::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  fitText();
+}
+
+void KR000S03::fitText() {
+  if (!isVisible()) return;
+  // A question is answered on what it says: the window grows, as far as the
+  // desktop lets it, until the whole text shows without scrolling.
+  const QTextDocument* doc = mesage_->document();
+  int margin = static_cast<int>(2 * doc->documentMargin());
+  int textWidth = mesage_->viewport()->width() - margin;
+  if (textWidth <= 0) return;
+  QRect text = QFontMetrics(mesage_->font())
+                   .boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, mesage_->toPlainText());
+  int extra = text.height() + margin + 2 * mesage_->frameWidth() + mesage_->fontMetrics().lineSpacing() -
+              mesage_->height();
+  if (extra <= 0) return;
+  if (QScreen* screen = this->screen()) {
+    QRect desk = screen->availableGeometry();
+    int below = desk.bottom() - frameGeometry().bottom();
+    // Up as well, when the window stands too low for what it must show.
+    int up = std::clamp(extra - below, 0, std::max(frameGeometry().top() - desk.top(), 0));
+    if (up > 0) move(x(), y() - up);
+    extra = std::min(extra, std::max(below, 0) + up);
+  }
+  if (extra > 0) resize(width(), height() + extra);
+}
+
 void KR000S03::showLanguage() {
-  QString text = QString::fromStdString(krprocs::getMESG(ctx().vars, ctx().data, altlang_));
+  // An author changes the text as it is stored: with the edition's name put
+  // in, a Change would write that name into the suite's own text.
+  QString text;
+  if (!editing_) text = QString::fromStdString(krprocs::getMESG(ctx().vars, ctx().data, altlang_));
+  else if (opening_.found) text = altlang_ ? omesage_ : emesage_;
+  else if (!altlang_) text = emesage_;
   mesage_->setPlainText(text.replace("\r\n", "\n"));
   (altlang_ ? other_ : english_)->setChecked(true);
+  fitText();
 }
 
 void KR000S03::yesClick() {

@@ -39,12 +39,16 @@ class KR000S03 : public ui::Form {
  protected:
   void onInit() override;
   void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void build();
   void showLanguage();
+  // Grows the window until the whole text shows.
+  void fitText();
 
   bool altlang_ = false;
+  bool editing_ = false;  // an author with changes allowed
   QString emesage_, omesage_;
   v6common::HelpOpening opening_;
   QPlainTextEdit* mesage_ = nullptr;

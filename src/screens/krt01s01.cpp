@@ -2,17 +2,23 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/sentinels.h"
 #include "session/store.h"
 #include "ui/accessible.h"
+#include "ui/controls.h"
 #include "ui/dispatcher.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/readonly.h"
 #include "ui/tell.h"
 #include "ui/vars.h"
 #include "xbase/datasession.h"
@@ -55,7 +61,7 @@ void KRT01S01::build() {
   layout->addWidget(text_, 1);
   dun_ = ui::named(new QListWidget(this), "DUNindx");
   dun_->setMaximumHeight(90);
-  ui::describe(dun_, "Steps before this one");
+  layout->addWidget(ui::label("lblDUNindx", "Steps before this one", this));
   layout->addWidget(dun_);
 
   auto* checks = new QHBoxLayout;
@@ -145,8 +151,8 @@ bool KRT01S01::start() {
     if (!author()) {
       // Read-only rather than disabled: the step is what the user reads,
       // and a disabled box would show it dim.
-      text_->setReadOnly(true);
-      formcd_->setReadOnly(true);
+      ui::makeReadOnly(text_);
+      ui::makeReadOnly(formcd_);
       for (QWidget* w : std::initializer_list<QWidget*>{add_, change_, clickdone_, ins_, del_}) w->hide();
     }
     ui::nameFromLabels(this);
@@ -182,8 +188,40 @@ void KRT01S01::loadStep(uint32_t recno) {
   dun_->clear();
   for (const std::string& row : data::doneSteps(tut, s.tutorno, s.stepno, ui::vars::flag(ctx_.vars, "PA_altlang")))
     dun_->addItem(QString::fromStdString(row));
-  if (s.leftposn > 0 || s.topposn > 0) move(static_cast<int>(s.leftposn), static_cast<int>(s.topposn));
+  ins_->setEnabled(true);
+  del_->setEnabled(true);
+  if (s.leftposn > 0 || s.topposn > 0)
+    moveOnScreen(QPoint(static_cast<int>(s.leftposn), static_cast<int>(s.topposn)));
   echgs_ = false;
+}
+
+void KRT01S01::moveOnScreen(QPoint at) {
+  // A step placed on a larger desktop than this one still shows the whole
+  // window.
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    QRect room = screen->availableGeometry();
+    QSize size = isVisible() ? frameGeometry().size() : sizeHint().expandedTo(this->size());
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - size.height())));
+  }
+  move(at);
+}
+
+void KRT01S01::keyPressEvent(QKeyEvent* e) {
+  if (ui::isEnterKey(*e)) {
+    // Enter presses the button that has the focus and leaves a box of one
+    // line as Tab does; no button is the default.
+    QWidget* f = focusWidget();
+    if (auto* b = qobject_cast<QAbstractButton*>(f)) {
+      if (b->isEnabled() && b->isVisible()) b->click();
+    } else if (qobject_cast<QLineEdit*>(f) || (f == text_ && text_->isReadOnly())) {
+      focusNextChild();
+    }
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void KRT01S01::prepareNewStep(double stepno) {
@@ -196,6 +234,10 @@ void KRT01S01::prepareNewStep(double stepno) {
   loading_ = false;
   add_->setEnabled(true);
   change_->setEnabled(false);
+  // Nothing stored is shown now: Ins and Del would act on the step the
+  // author has just left.
+  ins_->setEnabled(false);
+  del_->setEnabled(false);
 }
 
 bool KRT01S01::goOn() {

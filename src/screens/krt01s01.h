@@ -59,6 +59,7 @@ class KRT01S01 : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void reject() override;  // Escape: as Close
 
  private:
@@ -70,6 +71,8 @@ class KRT01S01 : public QDialog {
   void loadStep(uint32_t recno);
   void showText();
   void prepareNewStep(double stepno);
+  // Moves the window to `at`, kept within the desktop it lands on.
+  void moveOnScreen(QPoint at);
   // The unsaved-changes question; true to go on.
   bool goOn();
   data::StepEdit edit() const;

@@ -126,6 +126,9 @@ TEST(KR000S01, SideBySideShowsBothLanguagesAndSavesATranslationOnTheSecondTry) {
   EXPECT_EQ(w->mesage()->width(), w->width() / 2 - 3);
   EXPECT_EQ(w->oMesage()->geometry().x(), w->width() / 2 + 2);
   EXPECT_TRUE(w->oMesage()->isVisible());
+  // The box to read is drawn as read-only, the one to type in is not.
+  EXPECT_EQ(w->mesage()->palette().color(QPalette::Base), w->mesage()->palette().color(QPalette::Window));
+  EXPECT_NE(w->oMesage()->palette().color(QPalette::Base), w->oMesage()->palette().color(QPalette::Window));
 
   w->oMesage()->setPlainText("   ");
   w->change2Click();
@@ -138,6 +141,26 @@ TEST(KR000S01, SideBySideShowsBothLanguagesAndSavesATranslationOnTheSecondTry) {
   EXPECT_EQ(t.stored("KR019S0101").second, "Wählen Sie bitte eine Gattung.");
   EXPECT_EQ(t.h.prompter.lastBox().lines, QStringList{"Message Text has been saved"});
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST(KR000S01, SideBySideTheAuthorsSaveKeepsTheFirstBoxsEnglishOutOfTheTranslation) {
+  Help t;
+  t.h.vars.set("puShowBoth", true);
+  t.h.vars.set("hortivaguy", true);
+  t.h.vars.set("PA_altlang", true);  // the flag is hidden: the window works in the second language
+  auto w = t.open("KR019S0101");
+  ASSERT_TRUE(w->altlang());
+  w->resize(800, 400);
+  w->show();
+  QTest::qWait(0);
+  // Each save stands under its own box.
+  EXPECT_LT(w->masterEdit()->geometry().right(), w->width() / 2);
+  EXPECT_GE(w->cmdChange2()->geometry().x(), w->width() / 2);
+  EXPECT_LT(w->masterEdit()->geometry().y(), w->uglink()->geometry().y());
+  w->mesage()->setPlainText("Pick a genus from the list.");
+  w->masterEditClick();
+  EXPECT_EQ(t.stored("KR019S0101"),
+            std::make_pair(std::string("Pick a genus from the list."), std::string("Wählen Sie eine Gattung.")));
 }
 
 TEST(KR000S01, TheBoxesFollowTheWindowsWidth) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -118,6 +120,37 @@ TEST(KR000S03, AnAuthorsChangeStoresThePendingTranslationAndAnswersNo) {
   EXPECT_TRUE(t.h.prompter.boxes().empty());  // no confirmation
 }
 
+TEST(KR000S03, AnAuthorSwitchesBetweenTheStoredTextsSoAChangeKeepsTheSuitesName) {
+  Warning t;
+  t.h.vars.set("hortivaguy", true);
+  t.h.vars.set("vantorcode", std::string("B"));
+  auto w = t.open("KR100S0101");
+  EXPECT_EQ(w->mesage()->toPlainText(), "Hortiva Vantor will delete it. Go on?");
+  w->olanguage()->click();
+  EXPECT_EQ(w->mesage()->toPlainText(), "Hortiva Vantor löscht es. Weiter?");
+  w->mesage()->setPlainText("Hortiva Vantor löscht es wirklich. Weiter?");
+  w->masterEdit()->click();
+  xbase::DataSession fresh;
+  xbase::WorkArea& m = fresh.use(t.g.programDir(), "messages");
+  m.go(1);
+  EXPECT_EQ(m.get("omesage").str(), "Hortiva Vantor löscht es wirklich. Weiter?");
+  EXPECT_EQ(m.get("mesage").str(), "Hortiva Vantor will delete it. Go on?");
+}
+
+TEST(KR000S03, TheWindowGrowsUntilTheWholeWarningShows) {
+  Warning t;
+  std::string text;
+  for (int i = 1; i <= 14; ++i) text += "Line " + std::to_string(i) + " of what the warning must say\r\n";
+  t.g.add("messages", {{"callcode", Value::text("KR100S0103")}, {"altlangno", Value::number(4)},
+                       {"mesage", Value::text(text)}, {"omesage", Value::text("Kurz")}}, true);
+  auto w = t.open("KR100S0103");
+  w->move(0, 0);
+  w->show();
+  QTest::qWait(0);
+  EXPECT_EQ(w->mesage()->verticalScrollBar()->maximum(), 0) << w->height();
+  EXPECT_LE(w->frameGeometry().bottom(), w->screen()->availableGeometry().bottom());
+}
+
 TEST(KR000S03, AMissingLanguageIsToldOnceAndTurnsAuthorChangesOff) {
   Warning t(false);
   t.h.vars.set("hortivaguy", true);
@@ -128,4 +161,5 @@ TEST(KR000S03, AMissingLanguageIsToldOnceAndTurnsAuthorChangesOff) {
   EXPECT_FALSE(w->masterEdit()->isVisibleTo(w.get()));
   EXPECT_EQ(w->mesage()->toPlainText(), "");
   EXPECT_TRUE(w->mesage()->isReadOnly());
+  EXPECT_EQ(w->mesage()->palette().color(QPalette::Base), w->mesage()->palette().color(QPalette::Window));
 }

@@ -1,6 +1,9 @@
 // The tutorial window as a user follows it and as an author edits it.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <memory>
 
 #include "data/tutorial/steps.h"
@@ -9,6 +12,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/keys.h"
 #include "xbase/datasession.h"
 
 using testsupport::Garden;
@@ -142,15 +146,22 @@ TEST(KRT01S01, AnAuthorStartsANewTutorialAndAddsItsFirstStep) {
   EXPECT_FALSE(w->upButton()->isEnabled());
   EXPECT_FALSE(w->nextButton()->isEnabled());
   EXPECT_TRUE(w->addButton()->isEnabled());
+  EXPECT_FALSE(w->findChild<QPushButton*>("DELaSTEP")->isEnabled());  // no stored step is shown
   w->textBox()->setPlainText("Type a description");
   w->addClick();
   EXPECT_FALSE(w->echgs());
   EXPECT_TRUE(w->nextButton()->isEnabled());
+  EXPECT_TRUE(w->findChild<QPushButton*>("DELaSTEP")->isEnabled());
   xbase::WorkArea& tut = data::tutorialTable(t.h.vars, t.h.data);
   data::TutorialStep s = data::readStep(tut, data::findStep(tut, 9, 1));
   EXPECT_EQ(s.tutortext, "Type a description");
   EXPECT_EQ(s.otutortext, "Folgt");
   EXPECT_EQ(s.formcd, "KR619S03");
+  w->nextClick();  // past the last step: a new one to fill
+  EXPECT_EQ(t.h.prompter.lastBox().lines, QStringList{"No more steps. You are now adding a new step"});
+  EXPECT_EQ(w->stepnoBox()->text(), "2");
+  EXPECT_FALSE(w->findChild<QPushButton*>("DELaSTEP")->isEnabled());
+  EXPECT_FALSE(w->findChild<QPushButton*>("INSaSTEP")->isEnabled());
 }
 
 TEST(KRT01S01, DeletingAStepClosesOnTheStepThatTookItsNumber) {
@@ -166,4 +177,42 @@ TEST(KRT01S01, DeletingAStepClosesOnTheStepThatTookItsNumber) {
   xbase::WorkArea& tut = data::tutorialTable(t.h.vars, t.h.data);
   EXPECT_EQ(data::readStep(tut, data::findStep(tut, 3, 2)).tutortext, "Step 3");
   EXPECT_EQ(data::findStep(tut, 3, 3), 0u);
+}
+
+TEST(KRT01S01, DeletingAnAutoDoneStepDoesNotSkipTheStepThatTookItsNumber) {
+  Tutorial t;
+  t.h.vars.set("hortivaguy", true);
+  auto w = t.open("KR619S01");  // step 1 carries the auto-done flag
+  w->delClick();
+  EXPECT_EQ(t.h.vars.num("stepno"), 1);
+  xbase::WorkArea& tut = data::tutorialTable(t.h.vars, t.h.data);
+  EXPECT_EQ(data::readStep(tut, data::findStep(tut, 3, 1)).tutortext, "Step 2");
+  EXPECT_FALSE(data::readStep(tut, data::findStep(tut, 3, 1)).donethis);
+}
+
+TEST(KRT01S01, EnterPressesTheFocusedButtonAndAUserSeesReadOnlyBoxes) {
+  Tutorial t;
+  auto w = t.open("KR619S01");
+  w->show();
+  testsupport::activate(w.get());
+  for (QWidget* box : std::initializer_list<QWidget*>{w->textBox(), w->formcdBox()})
+    EXPECT_EQ(box->palette().color(QPalette::Base), box->palette().color(QPalette::Window))
+        << box->objectName().toStdString();
+  EXPECT_TRUE(w->formcdBox()->isReadOnly());
+  w->nextButton()->setFocus();
+  QTest::keyClick(w->nextButton(), Qt::Key_Return);
+  EXPECT_EQ(w->stepnoBox()->text(), "2");
+  w->findChild<QPushButton*>("quit")->setFocus();
+  QTest::keyClick(w->findChild<QPushButton*>("quit"), Qt::Key_Return);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST(KRT01S01, AStepPlacedBeyondThisDesktopStillShowsTheWholeWindow) {
+  Tutorial t;
+  xbase::WorkArea& tut = data::tutorialTable(t.h.vars, t.h.data);
+  tut.go(data::findStep(tut, 3, 1));
+  tut.replace({{"leftposn", Value::number(20000)}, {"topposn", Value::number(15000)}});
+  auto w = t.open("KR619S01");
+  QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(room.contains(QRect(w->pos(), w->sizeHint()))) << w->pos().x() << "," << w->pos().y();
 }

@@ -333,7 +333,7 @@ TEST(ScreenReader, TheHelpWindowsAreNamedReadableAndInReadingOrder) {
   const Window windows[] = {
       {"KR000S01", false, false, {"Mesage", "uglink", "cmdPRINT", "FLAG", "Command1"}},
       {"KR000S01", true, true,
-       {"Mesage", "oMesage", "uglink", "masterEdit", "cmdPRINT", "cmdChange2", "cmdCancel", "FLAG", "Command1"}},
+       {"Mesage", "oMesage", "masterEdit", "cmdChange2", "uglink", "cmdPRINT", "cmdCancel", "FLAG", "Command1"}},
       {"KR000S03", false, false, {"continu", "FLAG", "abort", "mesage", "Elanguage", "Olanguage"}},
       {"KRT01S01", false, false, {"quit", "tutname", "stepno", "formcd", "NXTformcd", "tutortext", "DUNindx", "DONETHIS",
                                   "Elanguage", "Olanguage", "Prev", "Next"}},

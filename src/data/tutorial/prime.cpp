@@ -1,5 +1,7 @@
 #include "data/tutorial/prime.h"
 
+#include "data/tableuse.h"
+#include "data/tutorial/steps.h"
 #include "session/store.h"
 #include "xbase/datasession.h"
 #include "xbase/expr.h"
@@ -20,8 +22,11 @@ std::string textOf(const session::Store& vars, const char* name) {
 TutorialStart primeTutorial(session::Store& vars, xbase::DataSession& data, const std::filesystem::path& folder) {
   double tutorno = vars.num("tutorno");
   TutorialStart out;
-  if (!data.used("tutorial")) data.use(folder, "tutorial");
-  xbase::WorkArea& tut = data.area("tutorial");
+  // A tutorial without steps names no language of its own: the session
+  // keeps its second language, which its captions are looked up by.
+  if (vars.exists("altlangno") && !vars.isArray("altlangno") && vars.get("altlangno").isNumber())
+    out.altlangno = vars.num("altlangno");
+  xbase::WorkArea& tut = openTutorialTable(data, folder);
   tut.setOrder("tnoxsno");
   std::string key = xbase::xbaseStr(tutorno, 10, 0);
   bool first = true;
@@ -33,15 +38,13 @@ TutorialStart primeTutorial(session::Store& vars, xbase::DataSession& data, cons
     }
     if (tut.get("donethis").boolean()) tut.replace("donethis", xbase::Value::logical(false));
   }
-  bool opened = !data.used("language");
-  if (opened) data.use(folder, "language");
-  xbase::WorkArea& lang = data.area("language");
-  lang.setOrder("altlangno");
-  if (lang.seek(xbase::Value::number(out.altlangno)) && lang.get("altlangno").num() == out.altlangno) {
-    out.languageFound = true;
-    out.languageName = std::string(xbase::trim(lang.get("olangname").str()));
+  {
+    TableUse lang(data, folder, "language", WhenMissing::Create, "altlangno");
+    if (lang->seek(xbase::Value::number(out.altlangno)) && lang->get("altlangno").num() == out.altlangno) {
+      out.languageFound = true;
+      out.languageName = std::string(xbase::trim(lang->get("olangname").str()));
+    }
   }
-  if (opened) data.close("language");
   vars.set("stepno", out.stepno);
   vars.set("altlangno", out.altlangno);
   vars.set("olangname", out.languageFound ? out.languageName : textOf(vars, "initchar"));

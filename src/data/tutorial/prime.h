@@ -11,14 +11,15 @@ namespace data {
 
 struct TutorialStart {
   double stepno = 0;       // the first step found (0 when the tutorial has none)
-  double altlangno = 0;    // that step's language number
+  double altlangno = 0;    // that step's language number (the session's when there is no step)
   bool languageFound = false;
   std::string languageName;  // trimmed `olangname` of that language
 };
 
 // Primes the tutorial the session's `tutorno` names: opens `tutorial`
 // (shared, tag tnoxsno) from `folder` under its own alias and leaves it
-// open for the tutorial window; looks up the tutorial as a leading key,
+// open for the tutorial window (a folder without the program's `tutorial`
+// or `language` gets them empty, so the tutorial has no steps yet); looks up the tutorial as a leading key,
 // clears `donethis` on every step of it, and finds the language in
 // `language` (opened and closed again). The session's `stepno` and
 // `altlangno` become the first step's, `olangname` the language's name

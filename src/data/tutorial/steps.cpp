@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/folders.h"
+#include "data/layouts/layouts.h"
 #include "data/tableuse.h"
 #include "session/store.h"
 #include "xbase/datasession.h"
@@ -53,11 +54,20 @@ bool stepCodeIsScreen(const std::string& stepCode, const std::string& screen) {
   return code.compare(0, name.size(), name) == 0;
 }
 
-xbase::WorkArea& tutorialTable(session::Store& vars, xbase::DataSession& data) {
-  if (!data.used("tutorial")) data.use(programFolder(vars), "tutorial");
+xbase::WorkArea& openTutorialTable(xbase::DataSession& data, const std::filesystem::path& folder) {
+  if (!data.used("tutorial")) {
+    // The program's own table: a folder without it has no tutorials yet.
+    if (!tableExists(folder, std::string_view("tutorial")))
+      if (const TableLayout* layout = findLayout("tutorial")) createTable(folder, *layout);
+    data.use(folder, "tutorial");
+  }
   xbase::WorkArea& tut = data.area("tutorial");
   tut.setOrder("tnoxsno");
   return tut;
+}
+
+xbase::WorkArea& tutorialTable(session::Store& vars, xbase::DataSession& data) {
+  return openTutorialTable(data, programFolder(vars));
 }
 
 uint32_t findStep(xbase::WorkArea& tut, double tutorno, double stepno) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,8 +42,10 @@ bool stepBelongsTo(const std::string& stepCode, const std::string& screen);
 // screen's name.
 bool stepCodeIsScreen(const std::string& stepCode, const std::string& screen);
 
-// The table, opened from the program folder (`progspath`) when it is not
-// open, in tag tnoxsno.
+// The table, opened from `folder` when it is not open (and made empty there
+// when the folder has none), in tag tnoxsno.
+xbase::WorkArea& openTutorialTable(xbase::DataSession& data, const std::filesystem::path& folder);
+// The same from the program folder (`progspath`).
 xbase::WorkArea& tutorialTable(session::Store& vars, xbase::DataSession& data);
 
 // The row of step `stepno` of tutorial `tutorno`; 0 when there is none.

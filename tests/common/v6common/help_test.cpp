@@ -58,6 +58,7 @@ TEST(GetMESG, EachEditionNamesItsOwnProduct) {
   t.message("KR019S0101", "Hortiva Vantor keeps it. Ask Hortiva Vantor support. HORTIVA VANTOR stays.",
             "Hortiva Vantor auf Deutsch");
   t.message("KR019S0102", "Hortiva Vantor Pro already", "");
+  t.message("KR019S0103", "HortivaVantorPro joined; Hortiva Vantor Products", "");
   struct Case {
     const char* edition;  // nullptr: no vantorcode at all
     const char* code;
@@ -73,6 +74,8 @@ TEST(GetMESG, EachEditionNamesItsOwnProduct) {
       {"B", "KR019S0101", true, "Tessaly auf Deutsch"},
       {"P", "KR019S0102", true, ""},  // no fall-back to the main language
       {"P", "KR019S0102", false, "Hortiva Vantor Pro already"},  // never "Pro Pro"
+      {"P", "KR019S0103", false, "Hortiva Vantor Pro joined; Hortiva Vantor Pro Products"},
+      {"I", "KR019S0103", false, "HortivaVantorPro joined; Hortiva Vantor Products"},
       {"B", "KR999S0101", false,
        "Your HELP file is out of date\r\n\r\nPlease visit the Tessaly Product Support page\r\nand download the "
        "latest version"},

@@ -38,4 +38,28 @@ TEST(PrimeTutorial, StartsAtTheFirstStepClearsTheDoneFlagsAndNamesTheLanguage) {
   t = data::primeTutorial(vars, s, g.programDir());
   EXPECT_FALSE(t.languageFound);
   EXPECT_EQ(vars.text("olangname"), "xxxxxxxxxxx");
+
+  // A tutorial without steps leaves the session's second language (its
+  // captions are found by it) and names that language.
+  vars.set("tutorno", 9);
+  vars.set("altlangno", 3);
+  vars.set("stepno", 5);
+  t = data::primeTutorial(vars, s, g.programDir());
+  EXPECT_EQ(vars.num("stepno"), 0);
+  EXPECT_EQ(vars.num("altlangno"), 3);
+  EXPECT_EQ(vars.text("olangname"), "Deutsch");
+}
+
+TEST(PrimeTutorial, AProgramFolderWithoutTheTablesHasATutorialWithoutSteps) {
+  Garden g;
+  session::Store vars;
+  vars.set("tutorno", 1);
+  vars.set("altlangno", 2);
+  vars.set("initchar", "xxxxxxxxxxx");
+  xbase::DataSession s;
+  data::TutorialStart t = data::primeTutorial(vars, s, g.programDir());
+  EXPECT_EQ(t.stepno, 0);
+  EXPECT_EQ(vars.text("olangname"), "xxxxxxxxxxx");
+  EXPECT_TRUE(s.used("tutorial"));
+  EXPECT_FALSE(s.used("language"));
 }

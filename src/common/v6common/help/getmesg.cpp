@@ -1,5 +1,7 @@
 #include "common/v6common/help/getmesg.h"
 
+#include <cctype>
+
 #include "data/folders.h"
 #include "data/tableuse.h"
 #include "session/store.h"
@@ -17,10 +19,18 @@ std::string editionOf(const session::Store& vars) {
   return vars.text("vantorcode");
 }
 
+// "Hortiva Vantor Pro" standing as a name of its own (not the start of a
+// longer word such as "Products").
+bool namesPro(const std::string& text, size_t at) {
+  if (text.compare(at, kPro.size(), kPro) != 0) return false;
+  size_t end = at + kPro.size();
+  return end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
+}
+
 void replaceAll(std::string& text, const std::string& from, const std::string& to, bool skipPro) {
   size_t at = 0;
   while ((at = text.find(from, at)) != std::string::npos) {
-    if (skipPro && text.compare(at, kPro.size(), kPro) == 0) {
+    if (skipPro && namesPro(text, at)) {
       at += kPro.size();
       continue;
     }
@@ -39,7 +49,12 @@ std::string productName(const std::string& vantorcode) {
 
 std::string rewriteProductName(std::string text, const std::string& vantorcode) {
   if (vantorcode == "B") replaceAll(text, kBase, "Tessaly", false);
-  else if (vantorcode == "P") replaceAll(text, kBase, kPro, true);
+  else if (vantorcode == "P") {
+    // By way of the joined name, which the second pass spells out, so that
+    // a text may also carry the joined name itself.
+    replaceAll(text, kBase, "HortivaVantorPro", true);
+    replaceAll(text, "HortivaVantorPro", kPro, false);
+  }
   return text;
 }
 
