@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
 #include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -313,4 +315,19 @@ TEST(EditMenu, ActsOnTheBoxInsideAComboBoxAndSelectsAListsItems) {
   list->setFocus();
   action("Select All")->trigger();
   EXPECT_EQ(list->selectedItems().size(), 2);
+
+  // A box of another window, left for the menu's window: the box it was.
+  auto* hint = new QPushButton("hint", central);
+  layout->addWidget(hint);
+  hint->show();
+  hint->setFocus();
+  QWidget other;
+  auto* box = new QLineEdit("xyz", &other);
+  testsupport::activate(&other);
+  box->setFocus();
+  box->deselect();
+  testsupport::activate(&w);
+  ASSERT_EQ(QApplication::focusWidget(), hint);
+  action("Select All")->trigger();
+  EXPECT_EQ(box->selectedText(), "xyz");
 }

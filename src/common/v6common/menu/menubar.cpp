@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <optional>
 
@@ -72,21 +73,48 @@ QWidget* editTarget(QWidget* w) {
   return w;
 }
 
-// Runs the action on the control that has the focus, when it has one.
-// Select All also selects every item of a list or grid.
-void onFocus(const char* slot) {
+bool isText(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool isTarget(QWidget* w) {
+  return w && (isText(editTarget(w)) || qobject_cast<QAbstractItemView*>(w));
+}
+
+// Choosing from the bar makes the menu's window the active one, so the box
+// of another window that had the focus just before is remembered.
+QPointer<QWidget> lastTarget;
+
+void followFocus() {
+  static bool following = false;
+  if (following) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    if (isTarget(now)) lastTarget = now;
+  });
+}
+
+// The control the editing actions work on: the one with the focus, else
+// the last one that had it.
+QWidget* focusControl() {
   QWidget* w = QApplication::focusWidget();
-  QWidget* target = w ? editTarget(w) : nullptr;
-  if (target &&
-      (qobject_cast<QLineEdit*>(target) || qobject_cast<QTextEdit*>(target) || qobject_cast<QPlainTextEdit*>(target)))
-    QMetaObject::invokeMethod(target, slot);
+  return isTarget(w) ? w : lastTarget.data();
+}
+
+// Runs the action on that control, when there is one. Select All also
+// selects every item of a list or grid.
+void onFocus(const char* slot) {
+  QWidget* w = focusControl();
+  if (!w) return;
+  if (QWidget* text = editTarget(w); isText(text)) QMetaObject::invokeMethod(text, slot);
   else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && qstrcmp(slot, "selectAll") == 0)
     view->selectAll();
 }
 
 QWidget* focusText() {
-  QWidget* w = QApplication::focusWidget();
-  return w ? editTarget(w) : nullptr;
+  QWidget* w = focusControl();
+  return w && isText(editTarget(w)) ? editTarget(w) : nullptr;
 }
 
 // Menu texts mark their access key with "\<", as the suite's menu tables
@@ -99,6 +127,7 @@ QString plainText(const QString& text) { return QString(text).remove("\\<"); }
 }  // namespace
 
 QMenu* addEditTab(QMenuBar& bar) {
+  followFocus();
   QMenu* pop = bar.addMenu("&Edit");
   pop->setObjectName("popedit");
   pop->menuAction()->setObjectName("PADEdit");
@@ -129,6 +158,8 @@ QMenu* addEditTab(QMenuBar& bar) {
     }
     QAction* a = pop->addAction(it.caption);
     a->setShortcut(it.keys);
+    // Also in the windows the menu opens beside it; a box keeps its own keys.
+    a->setShortcutContext(Qt::ApplicationShortcut);
     a->setStatusTip(it.status);
     QObject::connect(a, &QAction::triggered, a, it.act);
   }
