@@ -63,6 +63,16 @@ std::vector<std::string> shown(QMainWindow& w) {
 
 QAction* item(QMainWindow& w, const QString& name) { return w.menuBar()->findChild<QAction*>(name); }
 
+// A host that carries every program, noting the ones it ran.
+v6common::MenuHost carrying(QStringList& ran) {
+  v6common::MenuHost host;
+  host.runOwn = [&ran](const QString& prog) {
+    ran << prog;
+    return true;
+  };
+  return host;
+}
+
 }  // namespace
 
 TEST(MenuBar, TitlesWithEditInSecondPlace) {
@@ -107,11 +117,7 @@ TEST(MenuBar, DemoMenuAndTheItemsPlaceWrittenBack) {
   start::applyHostVars(h.vars, start::defaultHostVars(), {demo.data, demo.program, false});
   QMainWindow w;
   QStringList own;
-  v6common::MenuHost host;
-  host.runOwn = [&](const QString& prog) {
-    own << prog;
-    return true;
-  };
+  v6common::MenuHost host = carrying(own);
   ASSERT_TRUE(v6common::DoOtherMenu(h.ctx, w, host));
   EXPECT_EQ(shown(w), (std::vector<std::string>{
                           "Programs: [Plant Divisions, Categories and Groups - KR619] [-] [Exit]",
@@ -244,11 +250,7 @@ TEST(MenuBar, AccessKeysAndTheTextAnItemReportsWhenChosen) {
   MenuFolder f(&records);
   QMainWindow w;
   QStringList own;
-  v6common::MenuHost host;
-  host.runOwn = [&](const QString& prog) {
-    own << prog;
-    return true;
-  };
+  v6common::MenuHost host = carrying(own);
   ASSERT_TRUE(v6common::DoOtherMenu(f.h.ctx, w, host));
   QStringList pads;
   for (QAction* pad : w.menuBar()->actions()) pads << pad->text();
