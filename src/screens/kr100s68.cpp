@@ -24,7 +24,7 @@ QPushButton* linkLabel(const QString& name, const QString& caption, QWidget* par
   QPushButton* b = ui::button(name, caption, parent);
   b->setFlat(true);
   // A flat button draws no focus of its own: a frame shows where Tab is.
-  b->setStyleSheet("QPushButton { border: 2px solid transparent; padding: 1px 3px; background: transparent; }"
+  b->setStyleSheet("QPushButton { border: 2px solid transparent; padding: 1px 3px; }"
                    " QPushButton:focus { border-color: palette(highlight); }");
   QFont f = b->font();
   f.setUnderline(true);
