@@ -261,7 +261,8 @@ Chosen choice(ui::Context& ctx, const QString& popnam, int barno, const QString&
   // A program the host carries runs here, after the same closing of
   // screens and tables as one started from the programs folder.
   auto runHere = [&](const QString&) { return host.runOwn && host.runOwn(prog); };
-  return doProgramfromMenu(ctx, prog + ".exe", runHere) == ProgramStart::Started ? Chosen::Started : Chosen::Nothing;
+  bool started = doProgramfromMenu(ctx, prog + ".exe", runHere) == ProgramStart::Started;
+  return started ? Chosen::Started : Chosen::Nothing;
 }
 
 }  // namespace v6common
