@@ -332,4 +332,9 @@ TEST(EditMenu, ActsOnTheBoxInsideAComboBoxAndSelectsAListsItems) {
   ASSERT_EQ(QApplication::focusWidget(), hint);
   action("Select All")->trigger();
   EXPECT_EQ(box->selectedText(), "xyz");
+  // Once its window is closed, that box is left alone.
+  other.close();
+  box->deselect();
+  action("Select All")->trigger();
+  EXPECT_EQ(box->selectedText(), "");
 }

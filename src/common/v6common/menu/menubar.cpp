@@ -96,10 +96,12 @@ void followFocus() {
 }
 
 // The control the editing actions work on: the one with the focus, else
-// the last one that had it.
+// the last one that had it while its window is still on show.
 QWidget* focusControl() {
   QWidget* w = QApplication::focusWidget();
-  return isTarget(w) ? w : lastTarget.data();
+  if (isTarget(w)) return w;
+  QWidget* last = lastTarget.data();
+  return last && last->isVisible() && last->isEnabled() ? last : nullptr;
 }
 
 // Runs the action on that control, when there is one. Select All also
