@@ -23,6 +23,9 @@ namespace {
 QPushButton* linkLabel(const QString& name, const QString& caption, QWidget* parent) {
   QPushButton* b = ui::button(name, caption, parent);
   b->setFlat(true);
+  // A flat button draws no focus of its own: a frame shows where Tab is.
+  b->setStyleSheet("QPushButton { border: 2px solid transparent; padding: 1px 3px; }"
+                   " QPushButton:focus { border-color: palette(highlight); }");
   QFont f = b->font();
   f.setUnderline(true);
   b->setFont(f);

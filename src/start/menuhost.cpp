@@ -60,7 +60,8 @@ bool MenuWindow::runOwn(const QString& progname) {
     return true;
   }
   if (p == QLatin1String("KR100S68")) {
-    if (options_) {
+    // One that is closing (the menu closes the screens before a program runs) makes way for a new one.
+    if (options_ && options_->isVisible()) {
       options_->raise();
       options_->activateWindow();
       return true;

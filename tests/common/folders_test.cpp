@@ -80,7 +80,8 @@ TEST(SpecialFolders, UnknownNameIsReportedAndAnEmptyArgumentRaises) {
   EXPECT_EQ(v6common::getFOLDER(s.h.ctx, "FAVOURITES"), "");
   EXPECT_EQ(s.h.prompter.lastBox().lines, QStringList{"Not programmed for this parametr type"});
   EXPECT_EQ(s.h.prompter.lastBox().title, "Warning");
-  for (const QVariant& bad : {QVariant(), QVariant(""), QVariant(true), QVariant(QDate(2020, 1, 1))}) {
+  for (const QVariant& bad : {QVariant(), QVariant(""), QVariant("  "), QVariant(0), QVariant(0.0), QVariant(true),
+                           QVariant(QDate(2020, 1, 1))}) {
     try {
       v6common::getFOLDER(s.h.ctx, bad);
       ADD_FAILURE() << "no error for " << bad.typeName();

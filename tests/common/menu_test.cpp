@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -14,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/v6common/framework/formregister.h"
 #include "common/v6common/menu/findreplace.h"
 #include "common/v6common/menu/menubar.h"
 #include "data/demo/demo.h"
@@ -22,6 +28,7 @@
 #include "support/fakescreens.h"
 #include "support/keys.h"
 #include "support/tempdir.h"
+#include "ui/form.h"
 #include "xbase/strings.h"
 
 using testsupport::Harness;
@@ -55,6 +62,16 @@ std::vector<std::string> shown(QMainWindow& w) {
 }
 
 QAction* item(QMainWindow& w, const QString& name) { return w.menuBar()->findChild<QAction*>(name); }
+
+// A host that carries every program, noting the ones it ran.
+v6common::MenuHost carrying(QStringList& ran) {
+  v6common::MenuHost host;
+  host.runOwn = [&ran](const QString& prog) {
+    ran << prog;
+    return true;
+  };
+  return host;
+}
 
 }  // namespace
 
@@ -100,11 +117,7 @@ TEST(MenuBar, DemoMenuAndTheItemsPlaceWrittenBack) {
   start::applyHostVars(h.vars, start::defaultHostVars(), {demo.data, demo.program, false});
   QMainWindow w;
   QStringList own;
-  v6common::MenuHost host;
-  host.runOwn = [&](const QString& prog) {
-    own << prog;
-    return true;
-  };
+  v6common::MenuHost host = carrying(own);
   ASSERT_TRUE(v6common::DoOtherMenu(h.ctx, w, host));
   EXPECT_EQ(shown(w), (std::vector<std::string>{
                           "Programs: [Plant Divisions, Categories and Groups - KR619] [-] [Exit]",
@@ -227,4 +240,101 @@ TEST(MenuBar, EscapeInTheMenusWindowTypesEnter) {
   EXPECT_EQ(entered, 1);
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(entered, 2);
+}
+
+TEST(MenuBar, AccessKeysAndTheTextAnItemReportsWhenChosen) {
+  // "\<" marks the access key; a plain "&" stays a letter. An item reports
+  // the text it shows, so "Menu Version" naming a program starts it.
+  std::vector<data::MenuRecord> records = {{"File", "\\<File", "", false},  {"", "Save \\<as & send", "KR001", false},
+                                           {"Help", "\\<Help", "", false},  {"", "Menu Version", "KR002", false}};
+  MenuFolder f(&records);
+  QMainWindow w;
+  QStringList own;
+  v6common::MenuHost host = carrying(own);
+  ASSERT_TRUE(v6common::DoOtherMenu(f.h.ctx, w, host));
+  QStringList pads;
+  for (QAction* pad : w.menuBar()->actions()) pads << pad->text();
+  EXPECT_EQ(pads, (QStringList{"&File", "&Edit", "&Help"}));
+  EXPECT_EQ(item(w, "POPFILE_1")->text(), "Save &as && send - KR001");
+  item(w, "POPHELP_1")->trigger();
+  EXPECT_EQ(own, QStringList{"KR002"});
+  EXPECT_TRUE(f.h.prompter.shown().empty());
+  item(w, "POPHELP_3")->trigger();  // the menu's own Menu Version
+  EXPECT_EQ(f.h.prompter.lastBox().lines, QStringList{"Menu version installed= 6.16.2021-06-02"});
+  EXPECT_EQ(own.size(), 1);
+}
+
+TEST(MenuBar, AProgramTheHostCarriesRunsAfterTheScreensAndTablesAreClosed) {
+  std::vector<data::MenuRecord> records = {{"Programs", "Programs", "", false}, {"", "Editor", "KR619", false}};
+  MenuFolder f(&records);
+  f.h.ctx.dispatcher.install([](const ui::TrapInput&) {});
+  QMainWindow w;
+  ui::Form earlier(f.h.ctx, "KR100S68");
+  earlier.show();
+  v6common::writeRegister(f.h.vars, {{"MAINFORM", false, nullptr}, {"KR100S68", false, &earlier}});
+  struct Seen {
+    bool earlierOpen = true;
+    size_t tables = 99, entries = 99;
+  } seen;
+  v6common::MenuHost host;
+  host.runOwn = [&](const QString& prog) {
+    seen = {earlier.isVisible(), f.h.data.aliases().size(), v6common::readRegister(f.h.vars).size()};
+    return prog == "KR619";
+  };
+  ASSERT_TRUE(v6common::DoOtherMenu(f.h.ctx, w, host));
+  EXPECT_FALSE(f.h.ctx.dispatcher.installed());  // the menu traps no error of its own
+  f.h.data.use(f.root.path(), "nodefile", "caller");
+  item(w, "POPPROGRAMS_1")->trigger();
+  EXPECT_FALSE(seen.earlierOpen);
+  EXPECT_EQ(seen.tables, 0u);
+  EXPECT_EQ(seen.entries, 1u);
+}
+
+TEST(EditMenu, ActsOnTheBoxInsideAComboBoxAndSelectsAListsItems) {
+  QMainWindow w;
+  QMenu* edit = v6common::addEditTab(*w.menuBar());
+  auto* central = new QWidget(&w);
+  auto* combo = new QComboBox(central);
+  combo->setEditable(true);
+  combo->setEditText("abc");
+  auto* list = new QListWidget(central);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->addItems({"one", "two"});
+  auto* layout = new QVBoxLayout(central);
+  layout->addWidget(combo);
+  layout->addWidget(list);
+  w.setCentralWidget(central);
+  testsupport::activate(&w);
+  auto action = [&](const QString& text) {
+    for (QAction* a : edit->actions())
+      if (a->text().remove('&') == text) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  combo->setFocus();
+  combo->lineEdit()->deselect();
+  action("Select All")->trigger();
+  EXPECT_EQ(combo->lineEdit()->selectedText(), "abc");
+  list->setFocus();
+  action("Select All")->trigger();
+  EXPECT_EQ(list->selectedItems().size(), 2);
+
+  // A box of another window, left for the menu's window: the box it was.
+  auto* hint = new QPushButton("hint", central);
+  layout->addWidget(hint);
+  hint->show();
+  hint->setFocus();
+  QWidget other;
+  auto* box = new QLineEdit("xyz", &other);
+  testsupport::activate(&other);
+  box->setFocus();
+  box->deselect();
+  testsupport::activate(&w);
+  ASSERT_EQ(QApplication::focusWidget(), hint);
+  action("Select All")->trigger();
+  EXPECT_EQ(box->selectedText(), "xyz");
+  // Once its window is closed, that box is left alone.
+  other.close();
+  box->deselect();
+  action("Select All")->trigger();
+  EXPECT_EQ(box->selectedText(), "");
 }

@@ -17,6 +17,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/recordinglinks.h"
 #include "xbase/strings.h"
 
 using testsupport::Garden;
@@ -218,22 +219,9 @@ TEST(Articles, RowsOfPlantAndGenusWithTheirSources) {
   EXPECT_EQ(rows[7].text, "There are no articles linked to this Genus");
 }
 
-namespace {
-
-class RecordingLinks : public v6common::LinkOpener {
- public:
-  std::vector<QUrl> opened;
-  bool open(const QUrl& url) override {
-    opened.push_back(url);
-    return true;
-  }
-};
-
-}  // namespace
-
 TEST(UserGuide, OpensTheOnlineOrLocalPageAndReportsAMissingRecord) {
   Session s;
-  RecordingLinks links;
+  testsupport::RecordingLinks links;
   v6common::LinkOpener* before = v6common::setLinkOpener(&links);
   s.garden.add("UGlinks", {{"callcode", Value::text("UG100S6801")}, {"ugremurl", Value::text("guide/about.html")},
                            {"uglocurl", Value::text("about.html")}},

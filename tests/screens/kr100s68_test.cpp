@@ -12,6 +12,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/recordinglinks.h"
 #include "support/tempdir.h"
 #include "xbase/strings.h"
 
@@ -136,20 +137,9 @@ TEST(KR100S68, AnEmptyFolderIsRefusedAndTheWindowStays) {
   EXPECT_EQ(s.stored("syspaths", "UGlocpath"), "/old/guide/");
 }
 
-namespace {
-class RecordingLinks : public v6common::LinkOpener {
- public:
-  std::vector<QUrl> opened;
-  bool open(const QUrl& url) override {
-    opened.push_back(url);
-    return true;
-  }
-};
-}  // namespace
-
 TEST(KR100S68, GuideLinksAndHelp) {
   Session s;
-  RecordingLinks links;
+  testsupport::RecordingLinks links;
   v6common::LinkOpener* before = v6common::setLinkOpener(&links);
   s.g.add("UGlinks", {{"callcode", Value::text("UG100S6801")}, {"ugremurl", Value::text("about.html")},
                       {"uglocurl", Value::text("about.htm")}},

@@ -35,11 +35,11 @@ bool createMenuNodefile(const std::filesystem::path& folder, const std::vector<M
 
 const std::vector<MenuRecord>& demoMenu() {
   static const std::vector<MenuRecord> m = {
-      {"Programs", "Programs", "", false},
-      {"", "Plant Divisions, Categories and Groups", "KR619", true},
-      {"", "Exit", "EXIT", false},
-      {"Help", "Help", "", false},
-      {"", "User Guide Options", "KR100S68", false},
+      {"Programs", "\\<Programs", "", false},
+      {"", "Plant \\<Divisions, Categories and Groups", "KR619", true},
+      {"", "E\\<xit", "EXIT", false},
+      {"Help", "\\<Help", "", false},
+      {"", "\\<User Guide Options", "KR100S68", false},
   };
   return m;
 }

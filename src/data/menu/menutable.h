@@ -17,7 +17,7 @@ const TableLayout& menuNodefileLayout();
 
 struct MenuRecord {
   std::string padname;   // not empty on a title
-  std::string otext;     // the text shown
+  std::string otext;     // the text shown, its access key marked by "\\<"
   std::string progname;  // on an item: the program to start, or "EXIT"
   bool mulinenext = false;
 };

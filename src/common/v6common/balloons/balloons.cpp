@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "common/v6common/balloons/helpballoon.h"
-#include "common/v6common/services/messages.h"
+#include "common/v6common/help/messagerow.h"
 #include "data/folders.h"
 #include "data/tableuse.h"
 #include "ui/vars.h"
@@ -61,9 +61,8 @@ void showHelpballoon(ui::Context& ctx, QWidget* screen, QWidget* control, const 
     screen->setProperty("objBalloon", QString());
     return;
   }
-  QString main, other;
-  QString text = detail::readMessage(ctx, callcode, main, other)
-                     ? (ui::vars::flag(ctx.vars, "pa_altlang") ? other : main)
+  std::optional<MessageRow> row = findMessage(ctx.vars, ctx.data, callcode.toStdString(), data::WhenMissing::Skip);
+  QString text = row ? QString::fromStdString(ui::vars::flag(ctx.vars, "pa_altlang") ? row->omesage : row->mesage)
                      : QString("Help message not found");
   QRect at(control->mapTo(screen, QPoint(0, 0)), control->size());
   BalloonPlace place = balloonPlacement(code, at, QSize(HelpBalloonTL::kWidth, HelpBalloonTL::kHeight));

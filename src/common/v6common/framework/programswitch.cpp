@@ -43,7 +43,8 @@ QString findProgram(const QString& folder, const QString& file) {
 
 }  // namespace
 
-ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile) {
+ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile,
+                               const std::function<bool(const QString& programFile)>& runHere) {
   std::vector<RegisterEntry> entries = readRegister(ctx.vars);
   std::vector<size_t> closing;  // last entry first
   for (size_t i = entries.size(); i-- > 0;) {
@@ -56,6 +57,7 @@ ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile) {
   main.name = ui::vars::text(ctx.vars, "sysissue").trimmed() == QLatin1String("CN") ? "MAINFRM4" : "MAINFORM";
   writeRegister(ctx.vars, {main});
   ctx.data.closeAll();
+  if (runHere && runHere(programFile)) return ProgramStart::Started;
 
   // Errors in starting it go to the menu's error catcher with the file's name.
   QString folder = QString::fromStdString(data::programFolder(ctx.vars).string());

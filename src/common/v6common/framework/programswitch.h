@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "ui/context.h"
 
@@ -19,6 +20,10 @@ enum class ProgramStart {
 // `programFile` is the menu entry's program name followed by ".exe"; it is
 // taken as a file name in `progspath`, never as a path or a command. On
 // this system a program file without the ".exe" is found as well.
-ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile);
+// A host that carries a program itself gives `runHere`, which runs it in
+// this process once the screens and tables are closed and answers true;
+// false sends it on to the programs folder.
+ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile,
+                               const std::function<bool(const QString& programFile)>& runHere = {});
 
 }  // namespace v6common

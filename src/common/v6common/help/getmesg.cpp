@@ -4,8 +4,8 @@
 
 #include "data/folders.h"
 #include "data/tableuse.h"
+#include "common/v6common/help/messagerow.h"
 #include "session/store.h"
-#include "xbase/datasession.h"
 
 namespace v6common {
 
@@ -66,9 +66,8 @@ std::string outOfDateMessage(const std::string& product) {
 std::string getMESG(session::Store& vars, xbase::DataSession& data, bool langcd) {
   std::string edition = editionOf(vars);
   std::string code = vars.exists("callcode") && vars.get("callcode").isText() ? vars.text("callcode") : "";
-  code.resize(10, ' ');
-  data::TableUse msg(data, data::programFolder(vars), "messages", data::WhenMissing::Create, "callcode");
-  if (msg.seekKey(code)) return rewriteProductName(msg->get(langcd ? "omesage" : "mesage").str(), edition);
+  if (std::optional<MessageRow> row = findMessage(vars, data, code, data::WhenMissing::Create))
+    return rewriteProductName(langcd ? row->omesage : row->mesage, edition);
   std::string name = productName(edition);
   vars.set("vantorname", name);
   return outOfDateMessage(name);

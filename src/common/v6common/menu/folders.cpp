@@ -44,6 +44,9 @@ QString getFOLDER(ui::Context& ctx, const QVariant& tufolder) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
+      // Zero is an empty number, as a blank text is an empty text.
+      if (tufolder.toDouble() == 0)
+        throw xbase::Error(kInvalidArgument, "Invalid function argument value, type, or count");
       number = tufolder.toInt();
       break;
     case QMetaType::QString: {

@@ -13,8 +13,8 @@ namespace v6common {
 // "LOCALAPPDATA", "PERSONAL", any case) or by the shell's folder number:
 // its full path, or empty text when the system knows no such folder. A name
 // outside that list is reported ("Not programmed for this parametr type")
-// and gives empty text; an empty argument, or one that is neither a number
-// nor a text, raises error 11.
+// and gives empty text; an empty argument (a blank text or 0), or one that
+// is neither a number nor a text, raises error 11.
 QString getFOLDER(ui::Context& ctx, const QVariant& tufolder);
 
 // Exactly ".\" gives the current folder followed by a separator, exactly

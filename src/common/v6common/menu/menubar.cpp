@@ -1,12 +1,16 @@
 #include "common/v6common/menu/menubar.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <optional>
 
@@ -61,17 +65,71 @@ class EscapeAsEnter : public QObject {
   QMainWindow* window_;
 };
 
-// Runs the action on the control that has the focus, when it has one.
-void onFocus(const char* slot) {
-  QWidget* w = QApplication::focusWidget();
-  if (!w) return;
-  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-    QMetaObject::invokeMethod(w, slot);
+// The text that an editing action works on for the control with the focus:
+// the box itself, or the box inside an editable combo box or a spin box.
+QWidget* editTarget(QWidget* w) {
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();  // none when not editable
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return spin->findChild<QLineEdit*>();
+  return w;
 }
+
+bool isText(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool isTarget(QWidget* w) {
+  return w && (isText(editTarget(w)) || qobject_cast<QAbstractItemView*>(w));
+}
+
+// Choosing from the bar makes the menu's window the active one, so the box
+// of another window that had the focus just before is remembered.
+QPointer<QWidget> lastTarget;
+
+void followFocus() {
+  static bool following = false;
+  if (following) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    if (isTarget(now)) lastTarget = now;
+  });
+}
+
+// The control the editing actions work on: the one with the focus, else
+// the last one that had it while its window is still on show.
+QWidget* focusControl() {
+  QWidget* w = QApplication::focusWidget();
+  if (isTarget(w)) return w;
+  QWidget* last = lastTarget.data();
+  return last && last->isVisible() && last->isEnabled() ? last : nullptr;
+}
+
+// Runs the action on that control, when there is one. Select All also
+// selects every item of a list or grid.
+void onFocus(const char* slot) {
+  QWidget* w = focusControl();
+  if (!w) return;
+  if (QWidget* text = editTarget(w); isText(text)) QMetaObject::invokeMethod(text, slot);
+  else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && qstrcmp(slot, "selectAll") == 0)
+    view->selectAll();
+}
+
+QWidget* focusText() {
+  QWidget* w = focusControl();
+  return w && isText(editTarget(w)) ? editTarget(w) : nullptr;
+}
+
+// Menu texts mark their access key with "\<", as the suite's menu tables
+// store them; on the bar that letter is underlined and Alt reaches it. A
+// plain "&" stays a letter.
+QString barText(const QString& text) { return QString(text).replace('&', "&&").replace("\\<", "&"); }
+// The text without the mark, as the item reports itself when chosen.
+QString plainText(const QString& text) { return QString(text).remove("\\<"); }
 
 }  // namespace
 
 QMenu* addEditTab(QMenuBar& bar) {
+  followFocus();
   QMenu* pop = bar.addMenu("&Edit");
   pop->setObjectName("popedit");
   pop->menuAction()->setObjectName("PADEdit");
@@ -91,9 +149,9 @@ QMenu* addEditTab(QMenuBar& bar) {
        [] { onFocus("selectAll"); }},
       {nullptr, {}, nullptr, {}},
       {"&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "Searches for specified text",
-       [] { findInFocus(QApplication::focusWidget()); }},
+       [] { findInFocus(focusText()); }},
       {"R&eplace...", QKeySequence(Qt::CTRL | Qt::Key_L), "Replaces specified text with different text",
-       [] { replaceInFocus(QApplication::focusWidget()); }},
+       [] { replaceInFocus(focusText()); }},
   };
   for (const Item& it : items) {
     if (!it.caption) {
@@ -102,6 +160,8 @@ QMenu* addEditTab(QMenuBar& bar) {
     }
     QAction* a = pop->addAction(it.caption);
     a->setShortcut(it.keys);
+    // Also in the windows the menu opens beside it; a box keeps its own keys.
+    a->setShortcutContext(Qt::ApplicationShortcut);
     a->setStatusTip(it.status);
     QObject::connect(a, &QAction::triggered, a, it.act);
   }
@@ -110,6 +170,8 @@ QMenu* addEditTab(QMenuBar& bar) {
 
 bool DoOtherMenu(ui::Context& ctx, QMainWindow& window, const MenuHost& host) {
   openNodefile(ctx);
+  // From here on no error is trapped until a program installs its trap.
+  ctx.dispatcher.install({});
   xbase::WorkArea& menu = ctx.data.area("nodefile");
   struct CloseAtEnd {
     ui::Context& ctx;
@@ -144,7 +206,7 @@ bool DoOtherMenu(ui::Context& ctx, QMainWindow& window, const MenuHost& host) {
     if (!padname.isEmpty()) {
       if (titles == 1) addEditTab(*bar);
       ++titles;
-      pop = bar->addMenu(otext);
+      pop = bar->addMenu(barText(otext));
       pop->setObjectName("POP" + padname.toUpper());
       pop->menuAction()->setObjectName("PAD" + padname);
       lastTitle = padname;
@@ -155,7 +217,7 @@ bool DoOtherMenu(ui::Context& ctx, QMainWindow& window, const MenuHost& host) {
     ++position;
     QString prog = field(menu, "progname");
     QString shown = prog.toUpper() == QLatin1String("EXIT") ? otext : otext + " - " + prog;
-    addItem(pop, pop->objectName(), position, shown, otext);
+    addItem(pop, pop->objectName(), position, barText(shown), plainText(shown));
     menu.replace({{"popname", xbase::Value::text(pop->objectName().toStdString())},
                   {"barno", xbase::Value::number(position)}});
     if (menu.get("mulinenext").boolean()) {
@@ -198,8 +260,11 @@ Chosen choice(ui::Context& ctx, const QString& popnam, int barno, const QString&
     else QApplication::quit();
     return Chosen::Exit;
   }
-  if (host.runOwn && host.runOwn(prog)) return Chosen::Started;
-  return doProgramfromMenu(ctx, prog + ".exe") == ProgramStart::Started ? Chosen::Started : Chosen::Nothing;
+  // A program the host carries runs here, after the same closing of
+  // screens and tables as one started from the programs folder.
+  auto runHere = [&](const QString&) { return host.runOwn && host.runOwn(prog); };
+  bool started = doProgramfromMenu(ctx, prog + ".exe", runHere) == ProgramStart::Started;
+  return started ? Chosen::Started : Chosen::Nothing;
 }
 
 }  // namespace v6common

@@ -1,39 +1,39 @@
 #include "common/v6common/services/messages.h"
 
+#include "common/v6common/help/messagerow.h"
 #include "data/folders.h"
-#include "data/tableuse.h"
 #include "ui/prompter.h"
 #include "ui/vars.h"
+#include "xbase/strings.h"
 
 namespace v6common {
 
-namespace detail {
+namespace {
 
-bool readMessage(ui::Context& ctx, const QString& callcode, QString& main, QString& other) {
-  data::TableUse messages(ctx.data, data::programFolder(ctx.vars), "messages", data::WhenMissing::Skip, "callcode");
-  if (!messages.available()) return false;
-  // The tag holds the code at its field's width.
-  if (!messages.seekKey(callcode.leftJustified(10, ' ', true).toStdString())) return false;
-  main = QString::fromStdString(messages->get("mesage").str());
-  other = QString::fromStdString(messages->get("omesage").str());
-  return true;
+// The row of `callcode`, or nothing; a missing table has no rows.
+std::optional<MessageRow> row(ui::Context& ctx, const QString& callcode) {
+  return findMessage(ctx.vars, ctx.data, callcode.toStdString(), data::WhenMissing::Skip);
 }
 
-}  // namespace detail
+QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
 
 QString GetMesage(ui::Context& ctx, const QString& defaultText, const QString& callcode) {
-  QString main, other;
-  if (!detail::readMessage(ctx, callcode, main, other)) return defaultText;
-  return ui::vars::flag(ctx.vars, "pa_altlang") ? other : main;
+  std::optional<MessageRow> r = row(ctx, callcode);
+  if (!r) return defaultText;
+  return qtext(ui::vars::flag(ctx.vars, "pa_altlang") ? r->omesage : r->mesage);
 }
 
 void showmesage(ui::Context& ctx, const QString& hmsg, const QString& dmsg, const QString& hcallcode,
                 const QString& dcallcode, int timdelay) {
   QString title = hmsg, text = dmsg;
   if (ui::vars::flag(ctx.vars, "pa_altlang")) {
-    QString main, other;
-    if (detail::readMessage(ctx, hcallcode, main, other) && !other.trimmed().isEmpty()) title = other;
-    if (detail::readMessage(ctx, dcallcode, main, other) && !other.trimmed().isEmpty()) text = other;
+    // Held open for both look-ups, and closed again when opened here.
+    data::TableUse messages(ctx.data, data::programFolder(ctx.vars), "messages", data::WhenMissing::Skip);
+    std::optional<MessageRow> t = row(ctx, hcallcode), d = row(ctx, dcallcode);
+    if (t && !xbase::trim(t->omesage).empty()) title = qtext(t->omesage);
+    if (d && !xbase::trim(d->omesage).empty()) text = qtext(d->omesage);
   }
   ui::Message m;
   m.icon = ui::Icon::Question;

@@ -20,10 +20,4 @@ QString GetMesage(ui::Context& ctx, const QString& defaultText, const QString& c
 void showmesage(ui::Context& ctx, const QString& hmsg, const QString& dmsg, const QString& hcallcode,
                 const QString& dcallcode, int timdelay);
 
-namespace detail {
-// Looks `callcode` up in an open or opened `messages`; false when absent.
-// `main` and `other` get the record's two texts.
-bool readMessage(ui::Context& ctx, const QString& callcode, QString& main, QString& other);
-}  // namespace detail
-
 }  // namespace v6common

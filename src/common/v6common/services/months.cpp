@@ -1,6 +1,6 @@
 #include "common/v6common/services/months.h"
 
-#include "common/v6common/services/messages.h"
+#include "common/v6common/help/messagerow.h"
 #include "data/divisionlist/worktable.h"
 #include "data/folders.h"
 #include "data/layouts/layouts.h"
@@ -33,10 +33,11 @@ xbase::WorkArea& makeMONTHS(ui::Context& ctx, QDate today) {
   bool second = ui::vars::flag(ctx.vars, "pa_altlang");
   int year = today.year();
   for (int m = 1; m <= 12; ++m) {
-    QString main, other;
-    bool found = detail::readMessage(ctx, monthCallcode(m), main, other);
+    std::optional<MessageRow> row =
+        findMessage(ctx.vars, ctx.data, monthCallcode(m).toStdString(), data::WhenMissing::Skip);
+    bool found = row.has_value();
     if (!found && m > 1) continue;
-    QString name = found ? (second ? other : main).trimmed() : QString();
+    QString name = found ? QString::fromStdString(second ? row->omesage : row->mesage).trimmed() : QString();
     months.append({{"monthno", xbase::Value::number(m)},
                    {"monthname", xbase::Value::text(name.toStdString())},
                    {"medate", xbase::Value::date(static_cast<int32_t>(QDate(year, m, kLastDay[m - 1]).toJulianDay()))}});
