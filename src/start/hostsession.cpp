@@ -54,7 +54,8 @@ void applyHostVars(session::Store& vars, const HostVars& host, const Folders& fo
   // Of the drive list's own four columns (letter, type, serial, disk name);
   // no drive is known before the photo and master routines look.
   vars.createArray("drvs", 1, 4).setRow(1, {"", static_cast<int>(port::kNoDrive), "", ""});
-  vars.createArray("mdbs", 1, 2).setRow(1, {"None", ""});
+  // Short name, volume serial and main-master flag, as the master list has them.
+  vars.createArray("mdbs", 1, 3).setRow(1, {"None", "", false});
   session::Array& mths = vars.createArray("mths", 12);
   const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
                           "July",    "August",   "September", "October", "November", "December"};

@@ -1,6 +1,6 @@
 // The host's lists as the program's routines read them: the drive list of
-// its own four columns from the start, and filled from the drives when a
-// routine first needs a drive.
+// its own four columns and the master list of its three from the start, the
+// drives filled in when a routine first needs one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +16,7 @@ namespace {
 
 using xbase::Value;
 
-TEST(HostSession, TheDriveListHasItsFourColumnsAndIsFilledWhenADriveIsNeeded) {
+TEST(HostSession, TheListsHaveTheirShapesAndDrivesAreFilledWhenOneIsNeeded) {
   testsupport::Garden garden;
   testsupport::TempDir stick("stick");
   testsupport::FakeVolumes volumes({port::Drive{'C', port::kFixed, 0x11111111u, "/", ""},
@@ -33,6 +33,12 @@ TEST(HostSession, TheDriveListHasItsFourColumnsAndIsFilledWhenADriveIsNeeded) {
   EXPECT_TRUE(declared(1, 2).isNumber());
   EXPECT_TRUE(declared(1, 3).isText());
   EXPECT_TRUE(declared(1, 4).isText());
+  // The master databases: short name, serial and the main-master flag.
+  const session::Array& mdbs = vars.array("mdbs");
+  ASSERT_EQ(mdbs.cols(), 3u);
+  EXPECT_TRUE(mdbs(1, 1).isText() && mdbs(1, 2).isText());
+  EXPECT_TRUE(mdbs(1, 3).isLogical());
+  EXPECT_FALSE(mdbs(1, 3).logical());
 
   // The thumbnail folder on the stick, made when the stick was E: the list
   // is filled from the drives, and a routine never meets a drive it lacks.
