@@ -5,6 +5,7 @@
 
 #include "data/demo/demo.h"
 #include "port/system.h"
+#include "port/volumes.h"
 #include "session/store.h"
 #include "xbase/error.h"
 
@@ -50,8 +51,11 @@ void applyHostVars(session::Store& vars, const HostVars& host, const Folders& fo
   if (vars.text("stpath").empty()) vars.set("stpath", program);
   session::Array& pfrms = vars.createArray("pfrms", 1, 2);
   pfrms.setRow(1, {"MAINFORM", false});
-  vars.createArray("drvs", 1, 2).setRow(1, {"c", ""});
-  vars.createArray("mdbs", 1, 2).setRow(1, {"None", ""});
+  // Of the drive list's own four columns (letter, type, serial, disk name);
+  // no drive is known before the photo and master routines look.
+  vars.createArray("drvs", 1, 4).setRow(1, {"", static_cast<int>(port::kNoDrive), "", ""});
+  // Short name, volume serial and main-master flag, as the master list has them.
+  vars.createArray("mdbs", 1, 3).setRow(1, {"None", "", false});
   session::Array& mths = vars.createArray("mths", 12);
   const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
                           "July",    "August",   "September", "October", "November", "December"};

@@ -24,7 +24,8 @@ Folders chooseFolders(const Options& opts);
 // Creates the host's variables in the store: every host variable, the data
 // and program folders (fipath ending in a separator), and the host's lists
 // (the open-forms register with its main entry, drives, master databases,
-// month names).
+// month names). `drvs` has the drive list's four columns and one row
+// without a letter: the photo and master routines fill it when they need it.
 void applyHostVars(session::Store& vars, const HostVars& host, const Folders& folders);
 
 }  // namespace start

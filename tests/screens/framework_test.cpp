@@ -324,9 +324,11 @@ TEST(Activation, TheGenusListActivatedLateUnderTheDivisionsScreenLeavesItOpen) {
 }
 
 TEST(UnwindChain, UnsavedTypingIsAskedAboutOnceAndNoStopsTheChainThere) {
-  for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+  for (auto [gesture, answer] : {std::pair{"wheel", ui::Answer::No}, std::pair{"wheel", ui::Answer::Yes},
+                                 std::pair{"right-click", ui::Answer::No}, std::pair{"right-click", ui::Answer::Yes}}) {
     bool yes = answer == ui::Answer::Yes;
-    SCOPED_TRACE(yes ? "Yes" : "No");
+    const bool leaves = std::string(gesture) == "right-click";
+    SCOPED_TRACE(std::string(gesture) + (yes ? " Yes" : " No"));
     Program p;
     p.garden.node(10, 2, 3, "Rugosa");
     kr619::KR619S01 first(p.ctx);
@@ -343,7 +345,9 @@ TEST(UnwindChain, UnsavedTypingIsAskedAboutOnceAndNoStopsTheChainThere) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "x");
         QApplication::sendEvent(desc, &key);
         p.prompter.script(answer);
-        wheel(edit->findChild<ui::CloseButton*>("cmdClose"));
+        QWidget* close = edit->findChild<ui::CloseButton*>("cmdClose");
+        if (leaves) rightClick(close);
+        else wheel(close);
         editStayed = edit->isVisible();
         if (editStayed) {
           // The user keeps the typing and later closes the dialog himself.
@@ -362,13 +366,15 @@ TEST(UnwindChain, UnsavedTypingIsAskedAboutOnceAndNoStopsTheChainThere) {
     first.genusDoubleClick();
     EXPECT_EQ(editStayed, !yes);
     EXPECT_EQ(divisionsStayed, !yes);  // the chain stopped where the user said No
-    EXPECT_TRUE(first.isVisible());
+    // Leaving the program, agreed to, closes the genus list too.
+    EXPECT_EQ(first.isVisible(), !(leaves && yes));
     EXPECT_FALSE(ui::vars::flag(p.vars, "goscreen1"));
+    EXPECT_FALSE(ui::vars::flag(p.vars, "getoutprog"));
     // One question for the gesture (and, after No, one for the close click).
     auto boxes = p.prompter.boxes();
     ASSERT_EQ(boxes.size(), yes ? 1u : 2u);
     EXPECT_EQ(boxes[0].lines.last(), "Do you wish to continue (changes will not be saved)");
-    first.close();
+    if (first.isVisible()) first.close();
     EXPECT_TRUE(p.trapped.empty());
   }
 }

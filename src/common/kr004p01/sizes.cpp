@@ -19,15 +19,16 @@ std::string textOf(const session::Store& vars, const char* name) {
   return v.isText() ? v.text() : std::string();
 }
 
-// A size as whole units and the nearest quarter; four quarters are the
-// next whole unit.
+// A size as whole units and the nearest quarter (rounded as decimals, so a
+// size that is a unit and a half quarter shows the same, however it was
+// computed); four quarters are the next whole unit.
 struct InQuarters {
   double whole;
   int quarters;
 };
 InQuarters splitQuarters(double size, double unit, double quarter) {
   double whole = std::trunc(size / unit);
-  double quarters = std::round((size - whole * unit) / quarter);
+  double quarters = roundQuotient(size - whole * unit, 1, quarter, 0);
   if (quarters >= 4) return {whole + 1, 0};
   return {whole, static_cast<int>(quarters)};
 }
@@ -57,7 +58,9 @@ std::string range(const std::string& low, const std::string& high, bool single, 
 
 std::string cvins(double w) {
   double whole = std::trunc(w / 100);
-  double fraction = std::round(w - 100 * whole);
+  // The hundredths of the size's decimal value: 824.4999999999999 (8.245
+  // inches computed) is 8 inches and 25 hundredths.
+  double fraction = roundTo(w, 0) - 100 * whole;
   if (fraction == 0) return fixedText(whole, 0);
   if (fraction == 25 || fraction == 50 || fraction == 75) {
     std::string lead = whole != 0 ? fixedText(whole, 0) : std::string();
@@ -170,7 +173,7 @@ void NumsForEdit(session::Store& vars, double parmsize1, double parmsize2, const
 
 double dectofract(double w) {
   double whole = std::trunc(w);
-  double hundredths = std::round(100 * (w - whole));
+  double hundredths = roundQuotient(w, 100, 1, 0) - 100 * whole;
   if (hundredths <= 12) return whole;
   if (hundredths <= 37) return whole + 0.25;
   if (hundredths <= 62) return whole + 0.5;

@@ -1,6 +1,7 @@
 // Sizes, units and months as the user reads them, case by case.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "common/kr004p01/months.h"
@@ -134,6 +135,25 @@ TEST(Sizes, DecimalsToQuarters) {
     SCOPED_TRACE(c[0]);
     EXPECT_DOUBLE_EQ(dectofract(c[0]), c[1]);
   }
+}
+
+// Sizes that come out of a computation a hair below a half round as their
+// decimal values do, the same as the sizes typed in.
+TEST(Sizes, ComputedSizesRoundAsTheirDecimals) {
+  volatile double three = 3, seven = 7, hundred = 100;
+  const double inches = 8.245 * hundred;  // 824.4999999999999
+  EXPECT_EQ(cvins(inches), "8" + q1);
+  EXPECT_EQ(cvins(824.5), "8" + q1);
+  EXPECT_DOUBLE_EQ(dectofract(std::nextafter(2.125, 0.0)), 2.25);  // 2.1249999999999996
+  EXPECT_DOUBLE_EQ(dectofract(std::nextafter(1.375, 0.0)), 1.5);
+  session::Store vars;
+  vars.set("uomsystem", "I");
+  // Seven eighths of a foot is three and a half quarters: the next foot.
+  EXPECT_EQ(cvsizes(vars, kFoot * seven / 8, kFoot * seven / 8, "QF"), "1ft");
+  EXPECT_EQ(cvsizes(vars, 266.7, 266.7, "QF"), "1ft");
+  // Three eighths of an inch is a quarter inch and a half: half an inch.
+  EXPECT_EQ(cvsizes(vars, kQuarterInch * three / 2, kQuarterInch * three / 2, "QI"), half + "in");
+  EXPECT_EQ(cvsizes(vars, 9.525, 9.525, "QI"), half + "in");
 }
 
 TEST(Months, NamesAndNumbersByHemisphere) {

@@ -82,6 +82,7 @@ TEST_F(Drives, AListOfAnotherShapeIsBuilt) {
   ASSERT_EQ(vars.array("drvs").cols(), 4u);
   EXPECT_EQ(vars.array("drvs").rows(), 1u);
   EXPECT_EQ(vars.array("drvs")(1, 1).text(), "");
+  EXPECT_EQ(vars.array("drvs")(1, 2).num(), port::kNoDrive);
 }
 
 TEST_F(Drives, TheListStaysWhenNoDriveHasAVolume) {

@@ -96,6 +96,22 @@ TEST_F(Master, WithoutAMainMasterNothingOpens) {
   EXPECT_TRUE(prompter.boxes().empty());
 }
 
+// A registered folder never leads above its disk's root: a master beside
+// the disk's mount point is not the registered one.
+TEST_F(Master, NeverAboveItsDisksRoot) {
+  makeMaster(disks.path() / "outside");
+  registered("5EED0001", "F", "Escaping", "\\..\\outside\\", true);
+  EXPECT_FALSE(open());
+  EXPECT_EQ(reason(), (QStringList{"Required Master Database files could not be found", "",
+                                   "Master Database details: ", QString::fromStdString(root("f") + "/outside/")}));
+  EXPECT_FALSE(vars.logical("pumasteropen"));
+  // As Windows reads it, the folder below the root.
+  makeMaster(disks.path() / "f/outside");
+  prompter.clear();
+  EXPECT_TRUE(open());
+  EXPECT_EQ(data.area("mplants").table().path().parent_path(), disks.path() / "f/outside");
+}
+
 TEST_F(Master, FoundOnItsDiskUnderAnotherLetter) {
   makeMaster(disks.path() / "f/Masters/HV");
   registered("5EED0001", "E", "Big master", "\\Masters\\HV\\", true);  // registered when the disk was E

@@ -133,6 +133,11 @@ TEST_F(PhotoFolders, TheThumbnailFolderIsFoundByItsDisksSerial) {
   std::filesystem::create_directories(stick.path() / "Thumbs");
   project0("ABCD0001", "E", "", "\\THUMBS\\");  // stored on Windows in another case
   EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
+  // Never above the stick's root, whether the folder is there or not yet.
+  project0("ABCD0001", "E", "", "\\..\\..\\Thumbs\\");
+  EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/Thumbs/");
+  project0("ABCD0001", "E", "", "\\Thumbs\\..\\..\\..\\New\\.\\");
+  EXPECT_EQ(v6common::getTNpath(vars, data), stick.path().string() + "/New/");
   project0("ABCD0002", "E", "", "\\Thumbs\\");
   EXPECT_EQ(v6common::getTNpath(vars, data), "");
   project0("        ", "E", "", "\\Thumbs\\");

@@ -89,4 +89,13 @@ TEST_F(StoredPath, TheSamePathOnAnotherDrive) {
   EXPECT_EQ(v6common::onOtherDrive(root("d") + "/Holiday/a.mp4", 'Q'), "");
 }
 
+TEST(BelowRoot, DotsNeverClimbAboveTheRoot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\Thumbs\\", "\\Thumbs\\"},         {"\\..\\..\\Thumbs\\", "\\Thumbs\\"},
+      {"\\a\\..\\..\\b\\.\\c", "\\b\\c"}, {"/Masters/HV/", "\\Masters\\HV\\"},
+      {"Thumbs", "Thumbs"},                   {"\\", "\\"},
+      {"\\..\\", "\\"},                       {"", ""}};
+  for (const auto& [rest, want] : cases) EXPECT_EQ(v6common::belowRoot(rest), want) << rest;
+}
+
 }  // namespace

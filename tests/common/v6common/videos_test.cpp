@@ -187,6 +187,7 @@ TEST_F(Videos, ThePreferredPlayerPlaysTheVideo) {
   garden.add("players", {{"preferred", Value::logical(false)}, {"playerfile", Value::text("/nowhere/old")}}, true);
   garden.add("players", {{"preferred", Value::logical(true)}, {"playerfile", Value::text(root("players") + "/vlc ")}},
              true);
+  touch(disks.path() / "d/Videos/a b.mp4");
   Launcher launcher;
   EXPECT_TRUE(v6common::playVideo(vars, data, prompter, "D:\\Videos\\a b.mp4", launcher));
   EXPECT_EQ(launcher.started, std::vector<std::string>{root("players") + "/vlc|" + root("d") + "/Videos/a b.mp4"});
@@ -196,8 +197,9 @@ TEST_F(Videos, ThePreferredPlayerPlaysTheVideo) {
 
 TEST_F(Videos, AMissingPreferredPlayerIsToldTwice) {
   garden.add("players", {{"preferred", Value::logical(true)}, {"playerfile", Value::text("/nowhere/vlc")}}, true);
+  touch(disks.path() / "d/a.mp4");
   Launcher launcher;
-  EXPECT_FALSE(v6common::playVideo(vars, data, prompter, "/v/a.mp4", launcher));
+  EXPECT_FALSE(v6common::playVideo(vars, data, prompter, "D:\\a.mp4", launcher));
   ASSERT_EQ(prompter.boxes().size(), 2u);
   EXPECT_EQ(prompter.boxes()[0].title, "Warning");
   EXPECT_EQ(prompter.boxes()[0].icon, ui::Icon::Question);
@@ -210,13 +212,42 @@ TEST_F(Videos, AMissingPreferredPlayerIsToldTwice) {
 }
 
 TEST_F(Videos, WithoutAPreferredPlayerTheDesktopPlaysIt) {
+  touch(disks.path() / "d/Videos/A.mp4");
   Launcher launcher;
-  EXPECT_TRUE(v6common::playVideo(vars, data, prompter, "/v/a.mp4", launcher));
-  EXPECT_EQ(launcher.desktop, std::vector<std::string>{"/v/a.mp4"});
+  EXPECT_TRUE(v6common::playVideo(vars, data, prompter, "D:\\VIDEOS\\a.MP4", launcher));
+  EXPECT_EQ(launcher.desktop, std::vector<std::string>{root("d") + "/Videos/A.mp4"});
   EXPECT_TRUE(prompter.boxes().empty());
   launcher.desktopWorks = false;
-  EXPECT_FALSE(v6common::playVideo(vars, data, prompter, "/v/a.mp4", launcher));
+  EXPECT_FALSE(v6common::playVideo(vars, data, prompter, "D:\\Videos\\A.mp4", launcher));
   EXPECT_EQ(prompter.lastBox().title, "Bad news");
+}
+
+// A video that cannot be found is told with its path and no player starts:
+// a path on a drive that is not there is never a name in the current
+// folder, where files of those names lie.
+TEST_F(Videos, AVideoNotFoundIsToldAndNothingPlays) {
+  touch(disks.path() / "players/vlc");
+  garden.add("players", {{"preferred", Value::logical(true)}, {"playerfile", Value::text(root("players") + "/vlc")}},
+             true);
+  testsupport::TempDir here("here");
+  touch(here.path() / "a.mp4");
+  touch(here.path() / "Videos/a.mp4");
+  touch(here.path() / "Q:\\Videos\\a.mp4");
+  const fs::path was = fs::current_path();
+  fs::current_path(here.path());
+  for (const char* stored : {"Q:\\Videos\\a.mp4", "D:\\Videos\\gone.mp4", "E:\\..\\..\\a.mp4",
+                             "/media/anna/OLD DISK/Videos/a.mp4", ""}) {
+    SCOPED_TRACE(stored);
+    prompter.clear();
+    Launcher launcher;
+    EXPECT_FALSE(v6common::playVideo(vars, data, prompter, stored, launcher));
+    EXPECT_TRUE(launcher.started.empty() && launcher.desktop.empty());
+    ASSERT_EQ(prompter.boxes().size(), 1u);
+    EXPECT_EQ(prompter.boxes()[0].title, "Warning");
+    EXPECT_EQ(prompter.boxes()[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(prompter.boxes()[0].lines, (QStringList{"Video file not found", "", QString::fromStdString(stored)}));
+  }
+  fs::current_path(was);
 }
 
 // The real launcher: the player gets the video's path as its one argument,
@@ -227,7 +258,8 @@ TEST_F(Videos, ThePlayerGetsThePathAsOneArgument) {
   std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out.string() << "'; done\n";
   ::chmod(player.c_str(), 0755);
   garden.add("players", {{"preferred", Value::logical(true)}, {"playerfile", Value::text(player.string())}}, true);
-  const std::string video = "/v/My \"best\" rose; $(touch " + (disks.path() / "pwned").string() + ") 'x'.mp4";
+  const std::string video = root("v") + "/My \"best\" rose; $(touch " + (disks.path() / "pwned").string() + ") 'x'.mp4";
+  touch(video);
   ASSERT_TRUE(v6common::playVideo(vars, data, prompter, video));
   for (int i = 0; i < 100 && !fs::exists(out); ++i) QThread::msleep(50);
   QThread::msleep(100);

@@ -138,10 +138,15 @@ bool openMaster(session::Store& vars, xbase::DataSession& data, ui::Prompter& pr
         break;
       }
       const std::string folder = network ? trimmed(list.area(), "folderpath")
-                                         : port::onDrive(port::volumes(), *drive, trimmed(list.area(), "folderpath"));
-      // The folder as the disk names it, whatever the case it was stored in.
+                                         : port::onDrive(port::volumes(), *drive, belowRoot(trimmed(list.area(), "folderpath")));
+      // The folder as the disk names it, whatever the case it was stored in;
+      // none is looked for above the drive's root.
       const std::optional<fs::path> found = findStoredPath(folder);
-      const fs::path local = found ? *found : port::volumes().localPath(folder);
+      if (!found) {
+        failure = {"Required Master Database files could not be found", "", "Master Database details: ", q(folder)};
+        break;
+      }
+      const fs::path local = *found;
       if (!fipath.empty() && beginsWith(asFolder(local.string()), asFolder(fipath))) {
         refusedInUse = true;
         failure = inUse;

@@ -94,9 +94,15 @@ void fillDRVS(session::Store& vars, xbase::DataSession& data) {
 
 void ensureDRVS(session::Store& vars, xbase::DataSession& data) {
   auto shaped = [&] { return vars.exists("drvs") && vars.isArray("drvs") && vars.array("drvs").cols() == 4; };
-  if (shaped()) return;
+  auto namesADrive = [&] {
+    const session::Array& drvs = vars.array("drvs");
+    for (size_t r = 1; r <= drvs.rows(); ++r)
+      if (drvs(r, 1).isText() && !drvs(r, 1).text().empty()) return true;
+    return false;
+  };
+  if (shaped() && namesADrive()) return;
   fillDRVS(vars, data);
-  if (!shaped()) vars.createArray("drvs", 1, 4).setRow(1, {"", port::kNoDrive, "", ""});
+  if (!shaped()) vars.createArray("drvs", 1, 4).setRow(1, {"", static_cast<int>(port::kNoDrive), "", ""});
 }
 
 }  // namespace v6common

@@ -23,8 +23,9 @@ inline constexpr const char* kNoShareSerial = "00000000";
 void fillDRVS(session::Store& vars, xbase::DataSession& data);
 
 // `drvs` as fillDRVS shapes it, four columns a row: built when it is
-// missing or has another shape (as the host declares it before any drive
-// is known); with no drive that qualifies, one row without a letter.
+// missing, has another shape or names no drive (as the host declares it
+// before any drive is known); with no drive that qualifies, one row
+// without a letter.
 void ensureDRVS(session::Store& vars, xbase::DataSession& data);
 
 // The volume serial of drive `letter` (empty: the drive of the current

@@ -120,7 +120,8 @@ std::string getTNpath(session::Store& vars, xbase::DataSession& data) {
   for (size_t r = 1; r <= drvs.rows(); ++r) {
     const session::Value& s = drvs(r, 3);
     if (s.isText() && s.text() == serial && drvs(r, 1).isText() && !drvs(r, 1).text().empty()) {
-      std::string folder = port::onDrive(port::volumes(), drvs(r, 1).text()[0], rest);
+      // Never above the drive's root, also while the folder is not made yet.
+      std::string folder = port::onDrive(port::volumes(), drvs(r, 1).text()[0], belowRoot(rest));
       // The folder as the disk names it, when it is there.
       if (std::optional<std::filesystem::path> found = findStoredPath(folder); found && !folder.empty()) {
         const char end = folder.back();

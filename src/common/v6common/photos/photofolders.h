@@ -37,8 +37,9 @@ void fillLOCNS(const session::Store& vars, xbase::DataSession& data, PhotoScreen
 
 // The thumbnail folder (project 0 of `WPfoldrs`): its network folder, or
 // its folder on the drive of the same serial in `drvs` (built when it is
-// not of its shape), in the case the disk names it when it is there; empty
-// when there is none or its drive is not there.
+// not of its shape or names no drive), never above that drive's root, in
+// the case the disk names it when it is there; empty when there is none or
+// its drive is not there.
 std::string getTNpath(session::Store& vars, xbase::DataSession& data);
 
 }  // namespace v6common

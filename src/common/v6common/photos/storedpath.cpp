@@ -125,6 +125,15 @@ std::optional<fs::path> findStoredPath(const std::string& path) {
   return at;
 }
 
+std::string belowRoot(std::string_view rest) {
+  std::string out;
+  if (!rest.empty() && port::isSeparator(rest.front())) out += '\\';
+  const std::vector<std::string> parts = partsOf(rest);
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  if (!parts.empty() && port::isSeparator(rest.back())) out += '\\';
+  return out;
+}
+
 std::string onOtherDrive(const std::string& path, char letter) {
   if (port::isNetworkPath(path) || path.empty()) return {};
   if (port::hasDriveLetter(path)) return std::string(1, letter) + path.substr(1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace v6common {
 
@@ -17,6 +18,12 @@ namespace v6common {
 // E's root, as on Windows), and a path on a drive or share that is not
 // there is not found.
 std::optional<std::filesystem::path> findStoredPath(const std::string& path);
+
+// The part of a stored path below its drive's root with "." and ".."
+// taken as Windows takes them, never above the root ("\..\..\Thumbs\" is
+// "\Thumbs\"): for a folder that is named before it is made. Separators
+// are "\", a leading and a trailing one kept.
+std::string belowRoot(std::string_view rest);
 
 // Stored `path` as it would be on drive `letter` had its disk moved there:
 // the same path below the drive's root ("D:\Videos\a.mp4" on E is

@@ -122,6 +122,13 @@ bool checkIfVideo(const session::Store& vars, xbase::DataSession& data, const st
 
 bool playVideo(const session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter, const std::string& path,
                MediaLauncher& launcher) {
+  // A video that is not there is told as such: handed on, its stored name
+  // would reach the player as a name in the current folder.
+  const std::optional<fs::path> video = existing(path);
+  if (!video) {
+    prompter.tell(ui::Icon::Exclamation, "Warning", {"Video file not found", "", QString::fromStdString(path)});
+    return false;
+  }
   std::optional<fs::path> player;
   bool preferred = false;
   {
@@ -139,13 +146,11 @@ bool playVideo(const session::Store& vars, xbase::DataSession& data, ui::Prompte
       break;
     }
   }
-  std::optional<fs::path> stored = existing(path);
-  const fs::path video = stored ? *stored : port::volumes().localPath(path);
   bool started = false;
   if (player)
-    started = launcher.startPlayer(*player, video);
+    started = launcher.startPlayer(*player, *video);
   else if (!preferred)
-    started = launcher.openWithDesktop(video);
+    started = launcher.openWithDesktop(*video);
   if (!started) prompter.tell(ui::Icon::Information, "Bad news", {"Preferred Media Player not found"});
   return started;
 }

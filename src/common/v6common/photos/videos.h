@@ -35,10 +35,12 @@ void getVIDpaxnm(session::Store& vars, xbase::DataSession& data, ui::Prompter& p
 // is opened from the data folder when it is not open.
 bool checkIfVideo(const session::Store& vars, xbase::DataSession& data, const std::string& type);
 
-// Plays the video at `path` with the preferred player of `players` (opened
-// from the program folder when it is not open); with no preferred player,
-// with the desktop's handler for the file. False, after telling the user,
-// when the preferred player is missing or nothing could be started.
+// Plays the video at `path` (a stored path, found whatever its case) with
+// the preferred player of `players` (opened from the program folder when it
+// is not open); with no preferred player, with the desktop's handler for
+// the file. False, after telling the user, when the video is not found
+// (nothing is started then), when the preferred player is missing or when
+// nothing could be started.
 bool playVideo(const session::Store& vars, xbase::DataSession& data, ui::Prompter& prompter,
                const std::string& path, MediaLauncher& launcher = systemLauncher());
 
