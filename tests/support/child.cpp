@@ -1,11 +1,13 @@
 // Child roles of the test programs (child.h).
 #include "support/child.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "port/system.h"
 
@@ -54,7 +56,15 @@ Child Child::start(const std::string& role, const std::vector<std::string>& args
   argv.insert(argv.end(), args.begin(), args.end());
   std::error_code ec;
   Child c;
-  c.p_ = port::Process::start(argv, {.input = true, .output = true}, ec);
+  // Under Wine on a busy machine a process now and then fails to start
+  // (an I/O error from the emulated CreateProcess) and starts on a second
+  // try; a child that truly cannot start fails every try.
+  for (int attempt = 1;; ++attempt) {
+    ec.clear();
+    c.p_ = port::Process::start(argv, {.input = true, .output = true}, ec);
+    if (!ec || attempt == 5 || ec == std::errc::invalid_argument || ec == std::errc::no_such_file_or_directory) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+  }
   if (ec) throw std::runtime_error("cannot start the child " + role + ": " + ec.message());
   return c;
 }

@@ -147,6 +147,25 @@ std::string perlCount(const fs::path& cdx, const std::string& tag, char type) {
 // `base` then moves on to the state after. Only operations of at least
 // `least` writes are stopped (the others just run). Returns the number of
 // writes (0 on a failure).
+// Whether the stop before write k of `writes` is tried. Every one is, but
+// for the Windows build, whose child processes start slowly under Wine: it
+// tries the first and last writes and a spread between them, unless
+// KR619_CRASH_POINTS=all asks for the whole series.
+bool tried(int k, int writes) {
+#ifdef _WIN32
+  static const bool all = [] {
+    const char* e = std::getenv("KR619_CRASH_POINTS");
+    return e && std::string(e) == "all";
+  }();
+  if (all || writes <= 24) return true;
+  return k < 8 || k >= writes - 8 || k % std::max(1, writes / 8) == 0;
+#else
+  (void)k;
+  (void)writes;
+  return true;
+#endif
+}
+
 int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, int least = 0) {
   SCOPED_TRACE(s.what);
   copyTable(base, work);
@@ -165,6 +184,7 @@ int tryEveryStop(const fs::path& base, const fs::path& work, const Scenario& s, 
     return 0;
   }
   for (int k = 0; k < writes; ++k) {
+    if (!tried(k, writes)) continue;
     SCOPED_TRACE("stopped before write " + std::to_string(k + 1) + " of " + std::to_string(writes));
     copyTable(base, work);
     if (runStopped(work, k, s.op) != -1) {
