@@ -505,6 +505,7 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
     throw Error(kRecordLocked, "record " + std::to_string(recno) + " is in use by another user", name_);
   std::string old;
   bool written = false;
+  const uint64_t rollbacksBefore = rollbacks_;
   auto place = [&](const std::string& bytes) {
     if (recno > header_.recordCount) return;  // gone with a refused write-out
     if (!pending_.empty() && recno >= pendingFirst_) {
@@ -534,8 +535,9 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
     }
   } catch (...) {
     // The keys could not follow (a full disk, a size limit): the record
-    // goes back to the value they still hold.
-    if (written && indexes_) {
+    // goes back to the value they still hold (unless the whole table went
+    // back to its last write-out, which put back older bytes still).
+    if (written && indexes_ && rollbacks_ == rollbacksBefore) {
       try {
         place(old);
       } catch (const Error&) {
@@ -724,6 +726,7 @@ void Table::undoGathered() noexcept {
   header_.month = saved_.header[1];
   header_.day = saved_.header[2];
   modified_ = saved_.modified;
+  ++rollbacks_;
   saved_.valid = false;
   saved_.old.clear();
   saved_.oldBytes = 0;

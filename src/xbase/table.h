@@ -292,6 +292,7 @@ class Table {
   // Beyond this much kept for undoing, the gathered changes are written.
   static constexpr size_t kSavedRecordBytes = size_t{8} << 20;
   void saveState();
+  uint64_t rollbacks_ = 0;  // how often undoGathered() put the table back
 };
 
 }  // namespace xbase

@@ -65,10 +65,11 @@ struct Op {
   Row row;
 };
 
-Op opAt(int i, bool append, const Shape& sh, size_t noteLength) {
+// `repeat` changes each record that many times in a row.
+Op opAt(int i, bool append, const Shape& sh, size_t noteLength, int repeat = 1) {
   Row r{100000 + i, nameOf(5000 + i, sh.nameLength), std::string(noteLength, static_cast<char>('a' + i % 26))};
   if (append) return {true, 0, r};
-  auto recno = static_cast<uint32_t>((i * 7919) % sh.rows + 1);
+  auto recno = static_cast<uint32_t>((i / repeat * 7919) % sh.rows + 1);
   r.code = static_cast<int>(recno);
   return {false, recno, r};
 }
@@ -98,14 +99,15 @@ fs::path sibling(const fs::path& dbf, const char* ext) {
 
 // The table as its first rows and the first `done` operations leave it,
 // sound for check, with no bytes past its last record.
-void expectTableAfter(const fs::path& dbf, const Shape& shape, bool append, size_t noteLength, int done) {
+void expectTableAfter(const fs::path& dbf, const Shape& shape, bool append, size_t noteLength, int done,
+                      int repeat = 1) {
   testsupport::Ran checked = testsupport::run(std::string(XBASE_TOOL) + " check " + testsupport::quote(dbf));
   EXPECT_EQ(checked.status, 0) << checked.out;
 
   std::vector<Row> want;
   for (int i = 1; i <= shape.rows; ++i) want.push_back({i, nameOf(i, shape.nameLength), std::string(shape.noteLength, 'n')});
   for (int i = 0; i < done; ++i) {
-    Op op = opAt(i, append, shape, noteLength);
+    Op op = opAt(i, append, shape, noteLength, repeat);
     if (op.append) want.push_back(op.row);
     else want[op.recno - 1] = op.row;
   }
@@ -211,7 +213,8 @@ TEST(WriteFaults, AGatheredWriteOutRefusedPartWayGoesBackToTheLastOne) {
       c.batch = batch;
       cases.push_back(c);
     }
-  constexpr int kRound = 3;  // operations between write-outs
+  constexpr int kRound = 3;   // operations between write-outs
+  constexpr int kRepeat = 2;  // a record changed twice between them, too
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.batch ? "batch " : "exclusive ") + c.file + (c.append ? " append" : " change"));
     TempDir dir;
@@ -254,7 +257,7 @@ TEST(WriteFaults, AGatheredWriteOutRefusedPartWayGoesBackToTheLastOne) {
         std::string fptBeforeOp;
         for (; k < kRound && code == 0; ++k) {
           fptBeforeOp = testutil::readFile(sibling(dbf, ".fpt"));
-          code = testutil::errorCode([&] { perform(wa, opAt(done + k, c.append, c.shape, c.noteLength)); });
+          code = testutil::errorCode([&] { perform(wa, opAt(done + k, c.append, c.shape, c.noteLength, kRepeat)); });
         }
         bool atWriteOut = code == 0;
         if (atWriteOut) code = testutil::errorCode(writeOut);
@@ -277,7 +280,7 @@ TEST(WriteFaults, AGatheredWriteOutRefusedPartWayGoesBackToTheLastOne) {
         } else {
           --k;
         }
-        for (; k < kRound; ++k) perform(wa, opAt(done + k, c.append, c.shape, c.noteLength));
+        for (; k < kRound; ++k) perform(wa, opAt(done + k, c.append, c.shape, c.noteLength, kRepeat));
         writeOut();
         std::ofstream(doneFile) << done + kRound;
         return;
@@ -288,6 +291,6 @@ TEST(WriteFaults, AGatheredWriteOutRefusedPartWayGoesBackToTheLastOne) {
     int done = 0;
     std::ifstream(doneFile) >> done;
     ASSERT_GT(done, 0);
-    expectTableAfter(dbf, c.shape, c.append, c.noteLength, done);
+    expectTableAfter(dbf, c.shape, c.append, c.noteLength, done, kRepeat);
   }
 }
