@@ -131,6 +131,9 @@ class StructuralIndex : public IndexMaintainer {
   void recordChanged(const Table& table, uint32_t recno, const std::string& oldRec, const std::string& newRec,
                      const std::function<void()>& write) override;
   void recordsAdopted(const Table& table, uint32_t first, uint32_t last) override;
+  bool holdsUnwritten() const override;
+  void writeGathered() override;
+  void dropGathered() noexcept override;
 
   struct Impl;
 

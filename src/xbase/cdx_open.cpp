@@ -33,6 +33,11 @@ StructuralIndex::Impl::Impl(Table& t, File f, bool ro)
       ctx(t, alias) {
   // Records the table gathered go out before any key that points at them.
   store.setBeforeWrite([this] { table.flushAppends(); });
+  // A write-out refused part way takes the table back with the index.
+  store.setAfterWrite([this](bool done) {
+    if (done) table.gatheredWritten();
+    else table.undoGathered();
+  });
 }
 
 StructuralIndex::StructuralIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
@@ -51,6 +56,12 @@ StructuralIndex::~StructuralIndex() {
 }
 
 void StructuralIndex::flush() { impl_->store.flush(Impl::kLockWaitMs); }
+
+bool StructuralIndex::holdsUnwritten() const { return impl_->store.pending() || impl_->store.writing(); }
+
+void StructuralIndex::writeGathered() { flush(); }
+
+void StructuralIndex::dropGathered() noexcept { impl_->store.discard(); }
 
 void StructuralIndex::deferWrites(bool on) {
   if (!on) impl_->store.flush(Impl::kLockWaitMs);

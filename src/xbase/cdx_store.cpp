@@ -261,6 +261,13 @@ void PageStore::abort() {
   invalidate();
 }
 
+void PageStore::discard() noexcept {
+  spare_.clear();
+  pending_ = false;
+  clearChanges();
+  invalidate();
+}
+
 void PageStore::clearChanges() {
   spareUsed_ = 0;
   dirty_.clear();

@@ -86,6 +86,12 @@ class PageStore {
   // Called before any change reaches the file: the table writes records
   // it gathered first, so that no key goes out before its record.
   void setBeforeWrite(std::function<void()> f) { beforeWrite_ = std::move(f); }
+  // Called after every write-out: true when it completed, false when it
+  // was refused (the file is then as at the last completed one).
+  void setAfterWrite(std::function<void(bool)> f) { afterWrite_ = std::move(f); }
+  // Forgets every gathered change unwritten (the table went back to the
+  // last completed write-out); pages are read from the file again.
+  void discard() noexcept;
   bool writeBack() const { return writeBack_; }
   bool pending() const { return pending_; }
   void flush(int timeoutMs);
@@ -244,6 +250,7 @@ class PageStore {
   uint64_t fileEnd_ = 0;
   uint64_t rebuiltFrom_ = 0;
   std::function<void()> beforeWrite_;
+  std::function<void(bool)> afterWrite_;
   uint32_t freeHead_ = 0;
   uint32_t emptyFree_ = 0;  // how this file marks an empty free list (0 or -1)
   uint32_t dirRoot_ = 0;

@@ -294,6 +294,7 @@ void PageStore::writeOut(bool last) {
     clearChanges();
     invalidate();
     if (own) unlockForWriting();
+    if (afterWrite_) afterWrite_(false);
     throw;
   }
   if (own) unlockForWriting();
@@ -307,6 +308,7 @@ void PageStore::writeOut(bool last) {
   clearChanges();
   pending_ = false;
   ++generation_;
+  if (afterWrite_) afterWrite_(true);
 }
 
 }  // namespace xbase::cdx

@@ -490,12 +490,24 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
     if (recno < 1 || recno > header_.recordCount)
       throw Error(kRecordOutOfRange, "record " + std::to_string(recno) + " is out of range", name_);
   }
+  // Keys gathered in memory: the record's bytes before the change are kept
+  // until they are written, in case that write-out is refused.
+  const bool gathering = indexes_ && (exclusive_ || batch_);
+  if (gathering) {
+    if (saved_.oldBytes > kSavedRecordBytes) {
+      indexes_->writeGathered();
+      if (!indexes_->holdsUnwritten()) gatheredWritten();
+    }
+    saveState();
+  }
   bool ownLock = !fileLocked_ && !exclusive_ && !recordLockedByUs(recno);
   if (ownLock && !lockRecord(recno))
     throw Error(kRecordLocked, "record " + std::to_string(recno) + " is in use by another user", name_);
   std::string old;
   bool written = false;
+  const uint64_t rollbacksBefore = rollbacks_;
   auto place = [&](const std::string& bytes) {
+    if (recno > header_.recordCount) return;  // gone with a refused write-out
     if (!pending_.empty() && recno >= pendingFirst_) {
       std::memcpy(pending_.data() + static_cast<size_t>(recno - pendingFirst_) * header_.recordLength, bytes.data(),
                   bytes.size());
@@ -506,6 +518,10 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
   };
   auto put = [&] {
     written = true;
+    if (gathering && recno <= saved_.records && (pending_.empty() || recno < pendingFirst_)) {
+      auto [it, added] = saved_.old.try_emplace(recno, old);
+      if (added) saved_.oldBytes += old.size();
+    }
     place(rec);
     modified_ = true;
   };
@@ -519,8 +535,9 @@ void Table::writeRecord(uint32_t recno, const std::string& rec) {
     }
   } catch (...) {
     // The keys could not follow (a full disk, a size limit): the record
-    // goes back to the value they still hold.
-    if (written && indexes_) {
+    // goes back to the value they still hold (unless the whole table went
+    // back to its last write-out, which put back older bytes still).
+    if (written && indexes_ && rollbacks_ == rollbacksBefore) {
       try {
         place(old);
       } catch (const Error&) {
@@ -540,6 +557,7 @@ uint32_t Table::appendRecord(const std::string& rec) {
     // The table is ours alone for appends: gather them and write them in
     // one go, with the count, when the batch ends or the buffer fills.
     if (header_.recordCount == 0xFFFFFFFFu) throw Error(kErrorWriting, "table is full", name_);
+    saveState();
     if (pending_.empty() && diskCount_ < header_.recordCount) {
       // Whole records past the header's count: ours now, keys and all.
       if (indexes_) indexes_->recordsAdopted(*this, diskCount_ + 1, header_.recordCount);
@@ -635,10 +653,83 @@ void Table::writePending() {
   if (pending_.empty()) return;
   uint64_t off = header_.headerLength + static_cast<uint64_t>(pendingFirst_ - 1) * header_.recordLength;
   pending_.push_back(0x1A);
-  // The records first, then the count: a crash in between loses only these rows.
-  file_.writeAt(off, pending_.data(), pending_.size());
+  try {
+    // The records first, then the count: a crash in between leaves these
+    // rows whole past the count, without keys (adopted by the next append).
+    file_.writeAt(off, pending_.data(), pending_.size());
+    pending_.clear();
+    writeHeaderCountAndDate(header_.recordCount);
+  } catch (const Error&) {
+    // Refused part way: back to the last completed write-out, the index's
+    // gathered keys dropped with the records they were for.
+    if (saved_.valid) {
+      undoGathered();
+      if (indexes_) indexes_->dropGathered();
+    } else {
+      pending_.clear();
+      header_.recordCount = pendingFirst_ - 1;
+      try {
+        file_.remap(0);
+        file_.truncate(off);
+        uint8_t eof = 0x1A;
+        file_.writeAt(off, &eof, 1);
+      } catch (const Error&) {
+      }
+    }
+    throw;
+  }
+  // Without keys still to follow, the files agree now.
+  if (!indexes_ || !indexes_->holdsUnwritten()) gatheredWritten();
+}
+
+void Table::saveState() {
+  if (saved_.valid) return;
+  // Only ever called with nothing gathered: the file holds the table.
+  uint64_t size = file_.size();
+  uint64_t end = header_.headerLength + static_cast<uint64_t>(header_.recordCount) * header_.recordLength;
+  saved_.records = header_.recordCount;
+  saved_.size = size;
+  saved_.tail.resize(size > end ? static_cast<size_t>(std::min<uint64_t>(size - end, header_.recordLength + 1u)) : 0);
+  if (!saved_.tail.empty()) file_.readAt(end, saved_.tail.data(), saved_.tail.size());
+  file_.readAt(1, saved_.header, sizeof saved_.header);
+  saved_.modified = modified_;
+  saved_.valid = true;
+}
+
+void Table::gatheredWritten() {
+  if (!saved_.valid) return;
+  saved_.valid = false;
+  if (!saved_.old.empty()) saved_.old.clear();
+  saved_.oldBytes = 0;
+}
+
+void Table::undoGathered() noexcept {
+  if (!saved_.valid) return;
   pending_.clear();
-  writeHeaderCountAndDate(header_.recordCount);
+  uint64_t end = header_.headerLength + static_cast<uint64_t>(saved_.records) * header_.recordLength;
+  try {
+    // The count first: records cut off after it are counted by no header.
+    file_.writeAt(1, saved_.header, sizeof saved_.header);
+    // Records changed since go back to the values their keys in the file hold.
+    for (const auto& [recno, bytes] : saved_.old)
+      file_.writeAt(header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength, bytes.data(),
+                    bytes.size());
+    file_.remap(0);
+    if (file_.size() > saved_.size) file_.truncate(saved_.size);
+    if (!saved_.tail.empty()) file_.writeAt(end, saved_.tail.data(), saved_.tail.size());
+  } catch (const Error&) {
+    // What is left is what check reports and repair mends.
+  }
+  header_.recordCount = saved_.records;
+  diskCount_ = le32(saved_.header + 3);
+  header_.year = 1900 + saved_.header[0];
+  header_.month = saved_.header[1];
+  header_.day = saved_.header[2];
+  modified_ = saved_.modified;
+  ++rollbacks_;
+  saved_.valid = false;
+  saved_.old.clear();
+  saved_.oldBytes = 0;
 }
 
 bool Table::beginBatch(int timeoutMs) {
@@ -686,6 +777,7 @@ void Table::truncateRecords(uint32_t count) {
   writeHeaderCountAndDate(count);
   header_.recordCount = count;
   modified_ = true;
+  gatheredWritten();  // what went before is no state to go back to
   if (!temporary_) {
     // The whole records in the file count for every engine: the old ones
     // go at once, or a writer killed now would bring them back.

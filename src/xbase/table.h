@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xbase/codepage.h"
@@ -43,6 +44,14 @@ class IndexMaintainer {
   // append cut short after its record): they are records, and get the keys
   // they lack before the next record is appended (FORMAT.md, "Write order").
   virtual void recordsAdopted(const Table& table, uint32_t first, uint32_t last) = 0;
+  // Changes gathered in memory (exclusive use, a batch) or an operation
+  // under way: what the index file does not hold yet.
+  virtual bool holdsUnwritten() const = 0;
+  // Writes the gathered changes (the table's gathered records first).
+  virtual void writeGathered() = 0;
+  // Forgets the gathered changes: the table went back to its last
+  // completed write-out, and so does the index (FORMAT.md, "Write order").
+  virtual void dropGathered() noexcept = 0;
 };
 
 struct OpenOptions {
@@ -173,6 +182,13 @@ class Table {
   void endBatch();
   // Writes appends gathered so far.
   void flushAppends();
+  // The index wrote everything it gathered: the table and its index agree
+  // in the files again, and what was kept to go back there is let go.
+  void gatheredWritten();
+  // A gathered write-out was refused part way (a full disk, a size limit):
+  // the table goes back to the last completed write-out, the records
+  // gathered since are dropped (FORMAT.md, "Write order").
+  void undoGathered() noexcept;
 
   // Locks. Each retries for `timeoutMs` and reports whether it got the lock.
   bool lockRecord(uint32_t recno, int timeoutMs = kDefaultLockWaitMs);
@@ -261,6 +277,22 @@ class Table {
   bool batchTookFile_ = false;
   std::string pending_;        // appended records not yet written
   uint32_t pendingFirst_ = 0;  // record number of the first of them
+  // The table as at the last completed write-out while changes are
+  // gathered: what undoGathered() puts back.
+  struct Saved {
+    bool valid = false;
+    uint32_t records = 0;    // whole records then
+    uint8_t header[7] = {};  // the date and the count
+    uint64_t size = 0;       // the file's size
+    std::string tail;        // the bytes after the last whole record (the end mark)
+    bool modified = false;
+    std::unordered_map<uint32_t, std::string> old;  // records since written over, as they were
+    size_t oldBytes = 0;
+  } saved_;
+  // Beyond this much kept for undoing, the gathered changes are written.
+  static constexpr size_t kSavedRecordBytes = size_t{8} << 20;
+  void saveState();
+  uint64_t rollbacks_ = 0;  // how often undoGathered() put the table back
 };
 
 }  // namespace xbase

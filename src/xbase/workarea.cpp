@@ -2,6 +2,8 @@
 // "Semantics kept" and "Write order".
 #include "xbase/workarea.h"
 
+#include <cstdio>
+
 #include "xbase/datasession.h"
 #include "xbase/error.h"
 #include "xbase/strings.h"
@@ -16,6 +18,16 @@ WorkArea::WorkArea(DataSession& session, std::string alias, std::unique_ptr<Tabl
 }
 
 WorkArea::~WorkArea() {
+  // Gathered records and their keys go out together, so that a write-out
+  // refused now takes both back.
+  if (index_) {
+    try {
+      index_->flush();
+    } catch (const Error& e) {
+      // Closing cannot fail; the gathered changes went back with the files.
+      std::fprintf(stderr, "xbase: changes to %s could not be written: %s\n", table_->name().c_str(), e.what());
+    }
+  }
   if (table_) table_->setIndexMaintainer(nullptr);
   // Gathered records go out before the keys that point at them.
   if (table_) {
