@@ -291,7 +291,9 @@ void KR100S09::viewDocs() {
 }
 
 void KR100S09::insertFile() {
-  QString path = ctx().prompter.openFile("Select a File Name for inclusion in this Document", QString(), "*.*");
+  // Any file at all: "*.*" would leave out names without a dot.
+  QString path = ctx().prompter.openFile("Select a File Name for inclusion in this Document", QString(),
+                                         "All files (*)", {.fileName = "File Name", .accept = "OK"});
   if (path.isEmpty()) return;
   const int p = insertionPoint();
   QString after = notes::insertFileName(note(), p, path);

@@ -483,16 +483,28 @@ TEST(KR100S09, GoogleSearchesTheFindTextAndNeedsOne) {
   EXPECT_EQ(ses.h.opener.opened.size(), 1u);
 }
 
-TEST(KR100S09, GetFileCancelledChangesNothing) {
+TEST(KR100S09, GetFileCancelledChangesNothingAndAChosenFileGoesIn) {
   Session ses;
   auto s = ses.open("abcdef");
   caret(*s, 3);
   s->insertFile();
   ASSERT_EQ(ses.h.prompter.shown().size(), 1u);
-  EXPECT_EQ(ses.h.prompter.shown()[0].message.title, "Select a File Name for inclusion in this Document");
+  const ui::ScriptedPrompter::Shown& dialog = ses.h.prompter.shown()[0];
+  EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Shown::FileDialog);
+  EXPECT_EQ(dialog.message.title, "Select a File Name for inclusion in this Document");
+  EXPECT_EQ(dialog.labels.fileName, "File Name");
+  EXPECT_EQ(dialog.labels.accept, "OK");
   EXPECT_EQ(s->note(), "abcdef");
   EXPECT_FALSE(s->changed());
   EXPECT_FALSE(s->saveButton()->isVisibleTo(s.get()));
+
+  ses.h.prompter.scriptPath("/home/me/plan.txt");
+  s->insertFile();
+  EXPECT_EQ(s->note(), "abc/home/me/plan.txt\r\ndef");  // a line break after the name
+  EXPECT_TRUE(s->changed());
+  EXPECT_TRUE(s->saveButton()->isVisibleTo(s.get()));
+  ses.h.prompter.script(Answer::Yes);  // discard on closing
+  s->closeClick();
 }
 
 TEST(KR100S09, DroppedTextGoesToAWordBoundaryAndLinksAreFollowed) {
