@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "screens/screenratio.h"
 #include "ui/accessible.h"
 #include "ui/controls.h"
 #include "ui/dispatcher.h"
@@ -50,7 +51,7 @@ void KR100S17::emphasise() {
     QPushButton* b = orderButton(c);
     const bool on = c == sortx_;
     QFont f = b->font();
-    f.setPointSize(on ? 10 : 9);
+    f.setPointSizeF((on ? 10 : 9) + fontStep_);  // with what the enlargement added
     f.setBold(on);
     b->setFont(f);
     b->setStyleSheet(on ? "color: blue;" : "color: black;");
@@ -67,6 +68,13 @@ void KR100S17::order(char sortx) {
                                                     : data::SourceOrder::Title);
   list_->clear();
   for (const data::SourceRow& r : bm_) list_->addItem(QString::fromStdString(r.display));
+  // Once: a later filling would grow the fonts again whenever the window
+  // is narrower than the screen (its remembered size, or the user's).
+  if (!enlargeTried_) {
+    enlargeTried_ = true;
+    const double before = title_->font().pointSizeF();
+    if (enlargeForScreen(*this)) fontStep_ = title_->font().pointSizeF() - before;
+  }
 }
 
 void KR100S17::onInit() {

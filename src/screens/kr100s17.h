@@ -39,6 +39,8 @@ class KR100S17 : public ui::Form {
 
   char sortx_ = 'T';
   bool chosen_ = false;
+  bool enlargeTried_ = false;
+  double fontStep_ = 0;  // points the screen's enlargement added
   std::vector<data::SourceRow> bm_;
   QListWidget* list_ = nullptr;
   QPushButton* book_ = nullptr;
