@@ -11,6 +11,7 @@
 #include "ui/lists.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/vars.h"
 
 namespace kr100 {
 
@@ -47,11 +48,15 @@ QPushButton* KR100S17::orderButton(char sortx) const {
 }
 
 void KR100S17::emphasise() {
+  // 10 and 9 points on the designed font of 9; on a general font size of
+  // the user's, one point more and that size, so the order stays readable.
+  double userSize = ui::vars::number(ctx().vars, "pufontsize");
+  const double plain = (userSize > 0 ? userSize : 9) + fontStep_;  // with what the enlargement added
   for (char c : {'B', 'A', 'T'}) {
     QPushButton* b = orderButton(c);
     const bool on = c == sortx_;
     QFont f = b->font();
-    f.setPointSizeF((on ? 10 : 9) + fontStep_);  // with what the enlargement added
+    f.setPointSizeF(on ? plain + 1 : plain);
     f.setBold(on);
     b->setFont(f);
     b->setStyleSheet(on ? "color: blue;" : "color: black;");
@@ -81,6 +86,14 @@ void KR100S17::onInit() {
   order('T');
   list_->setCurrentRow(0);
   list_->setFocus();
+}
+
+void KR100S17::setVisible(bool visible) {
+  if (visible && !shown_) {
+    shown_ = true;
+    emphasise();
+  }
+  ui::Form::setVisible(visible);
 }
 
 void KR100S17::doubleClick() {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <memory>
 
+#include "common/v6common/framework/screenhooks.h"
 #include "screens/kr100s17.h"
 #include "screens/kr619startend.h"
 #include "start/hostsession.h"
@@ -169,4 +170,34 @@ TEST(KR100S17, ALargeScreenIsFilledOnceWhenTheHostAsks) {
   auto o = off.open();
   EXPECT_EQ(o->size(), plainSize);
   EXPECT_EQ(o->list()->font().pointSizeF(), listFont);
+}
+
+// The user's general font is applied after the list is built: the order in
+// force is still the one emphasised when the window shows, on the user's
+// size.
+TEST(KR100S17, TheOrderInForceStaysEmphasisedOnTheUsersFont) {
+  struct Case {
+    double size;
+    double plain;
+  } cases[] = {{9, 9}, {14, 14}};
+  for (const Case& c : cases) {
+    Session ses;
+    v6common::ScreenHooks hooks;
+    ui::Context ctx{ses.h.vars, ses.h.data, ses.h.prompter, ses.h.opener, ses.h.dispatcher, hooks};
+    ses.h.vars.set("pufontsize", c.size);
+    ses.h.vars.set("pucanusefiles", true);
+    kr100::KR100S17 s(ctx, nullptr);
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.list()->font().pointSizeF(), c.size);  // the user's font is in
+    s.show();
+    for (char o : {'B', 'A', 'T'}) {
+      QFont f = s.orderButton(o)->font();
+      EXPECT_EQ(f.bold(), o == 'T') << c.size << o;
+      EXPECT_EQ(f.pointSizeF(), o == 'T' ? c.plain + 1 : c.plain) << c.size << o;
+    }
+    s.orderButton('A')->click();
+    EXPECT_TRUE(s.orderButton('A')->font().bold());
+    EXPECT_EQ(s.orderButton('A')->font().pointSizeF(), c.plain + 1);
+    s.close();
+  }
 }
