@@ -10,6 +10,7 @@
 #include "data/notes/notesprint.h"
 #include "data/references/artsourc.h"
 #include "screens/notesreport.h"
+#include "screens/screenratio.h"
 #include "screens/webtools.h"
 #include "session/store.h"
 #include "ui/accessible.h"
@@ -189,6 +190,9 @@ void KR100S09::onInit() {
   lastsrce_.clear();
   change_->hide();
   changed_ = false;
+  // The tutorial button, then the enlargement, come before the shared steps.
+  if (tutorialButton()) tutorialButton()->setVisible(ui::vars::flag(ctx().vars, "tutison"));
+  enlargeForScreen(*this);
   info_->setFocus();
 }
 
@@ -291,7 +295,9 @@ void KR100S09::viewDocs() {
 }
 
 void KR100S09::insertFile() {
-  QString path = ctx().prompter.openFile("Select a File Name for inclusion in this Document", QString(), "*.*");
+  // Any file at all: "*.*" would leave out names without a dot.
+  QString path = ctx().prompter.openFile("Select a File Name for inclusion in this Document", QString(),
+                                         "All files (*)", {.fileName = "File Name", .accept = "OK"});
   if (path.isEmpty()) return;
   const int p = insertionPoint();
   QString after = notes::insertFileName(note(), p, path);

@@ -4,12 +4,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "screens/screenratio.h"
 #include "ui/accessible.h"
 #include "ui/controls.h"
 #include "ui/dispatcher.h"
 #include "ui/lists.h"
 #include "ui/named.h"
 #include "ui/prompter.h"
+#include "ui/vars.h"
 
 namespace kr100 {
 
@@ -46,11 +48,15 @@ QPushButton* KR100S17::orderButton(char sortx) const {
 }
 
 void KR100S17::emphasise() {
+  // 10 and 9 points on the designed font of 9; on a general font size of
+  // the user's, one point more and that size, so the order stays readable.
+  double userSize = ui::vars::number(ctx().vars, "pufontsize");
+  const double plain = (userSize > 0 ? userSize : 9) + fontStep_;  // with what the enlargement added
   for (char c : {'B', 'A', 'T'}) {
     QPushButton* b = orderButton(c);
     const bool on = c == sortx_;
     QFont f = b->font();
-    f.setPointSize(on ? 10 : 9);
+    f.setPointSizeF(on ? plain + 1 : plain);
     f.setBold(on);
     b->setFont(f);
     b->setStyleSheet(on ? "color: blue;" : "color: black;");
@@ -67,12 +73,27 @@ void KR100S17::order(char sortx) {
                                                     : data::SourceOrder::Title);
   list_->clear();
   for (const data::SourceRow& r : bm_) list_->addItem(QString::fromStdString(r.display));
+  // Once: a later filling would grow the fonts again whenever the window
+  // is narrower than the screen (its remembered size, or the user's).
+  if (!enlargeTried_) {
+    enlargeTried_ = true;
+    const double before = title_->font().pointSizeF();
+    if (enlargeForScreen(*this)) fontStep_ = title_->font().pointSizeF() - before;
+  }
 }
 
 void KR100S17::onInit() {
   order('T');
   list_->setCurrentRow(0);
   list_->setFocus();
+}
+
+void KR100S17::setVisible(bool visible) {
+  if (visible && !shown_) {
+    shown_ = true;
+    emphasise();
+  }
+  ui::Form::setVisible(visible);
 }
 
 void KR100S17::doubleClick() {

@@ -32,6 +32,9 @@ class KR100S17 : public ui::Form {
 
  protected:
   void onInit() override;
+  // The fonts of the user are in by the first show: the order in force is
+  // emphasised again on them, before the window is laid out.
+  void setVisible(bool visible) override;
 
  private:
   void build();
@@ -39,6 +42,9 @@ class KR100S17 : public ui::Form {
 
   char sortx_ = 'T';
   bool chosen_ = false;
+  bool enlargeTried_ = false;
+  double fontStep_ = 0;  // points the screen's enlargement added
+  bool shown_ = false;
   std::vector<data::SourceRow> bm_;
   QListWidget* list_ = nullptr;
   QPushButton* book_ = nullptr;

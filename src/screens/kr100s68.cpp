@@ -113,7 +113,8 @@ void KR100S68::changeClick() {
 }
 
 void KR100S68::getFolderClick() {
-  QString chosen = ctx().prompter.chooseFolder("Locate a System Backup Folder", QDir::rootPath());
+  QString chosen =
+      ctx().prompter.chooseFolder("Locate a System Backup Folder", QDir::rootPath(), {.text = "Select a folder"});
   if (!chosen.isEmpty()) {
     chosen = QDir::toNativeSeparators(chosen);
     if (!chosen.endsWith(QDir::separator())) chosen += QDir::separator();

@@ -105,12 +105,12 @@ void ScriptPrompter::status(const QString& text, ui::StatusMode, int ms) {
   printBox(toStderr_, "STATUS", QString::number(ms), {text});
 }
 
-QString ScriptPrompter::openFile(const QString& title, const QString&, const QString&) {
+QString ScriptPrompter::openFile(const QString& title, const QString&, const QString&, const ui::DialogLabels&) {
   printBox(toStderr_, "FILEDIALOG", title, {});
   return {};
 }
 
-QString ScriptPrompter::chooseFolder(const QString& title, const QString&) {
+QString ScriptPrompter::chooseFolder(const QString& title, const QString&, const ui::DialogLabels&) {
   printBox(toStderr_, "FOLDERDIALOG", title, {});
   return {};
 }

@@ -51,8 +51,9 @@ class ScriptPrompter : public ui::Prompter {
   void queue(ui::Answer a) { answers_.push_back(a); }
   ui::Answer ask(const ui::Message& m) override;
   void status(const QString& text, ui::StatusMode mode, int ms) override;
-  QString openFile(const QString& title, const QString& folder, const QString& filter) override;
-  QString chooseFolder(const QString& title, const QString& folder) override;
+  QString openFile(const QString& title, const QString& folder, const QString& filter,
+                   const ui::DialogLabels& labels = {}) override;
+  QString chooseFolder(const QString& title, const QString& folder, const ui::DialogLabels& labels = {}) override;
 
  private:
   std::deque<ui::Answer> answers_;

@@ -24,6 +24,14 @@ struct Message {
   QString text() const { return lines.join('\n'); }
 };
 
+// Texts a file or folder dialog shows in place of its own; an empty one
+// leaves the dialog's own text.
+struct DialogLabels {
+  QString fileName = {};  // the caption of the file-name box
+  QString accept = {};    // the button that takes the choice
+  QString text = {};      // a line the dialog shows above its folders
+};
+
 // How a transient status window goes away.
 enum class StatusMode {
   Timed,        // disappears after the given time; the caller waits for it
@@ -38,8 +46,9 @@ class Prompter {
   virtual Answer ask(const Message& m) = 0;
   virtual void status(const QString& text, StatusMode mode, int ms) = 0;
   // Empty when the user cancels.
-  virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
-  virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+  virtual QString openFile(const QString& title, const QString& folder, const QString& filter,
+                           const DialogLabels& labels = {}) = 0;
+  virtual QString chooseFolder(const QString& title, const QString& folder, const DialogLabels& labels = {}) = 0;
 
   // Shorthands for the common boxes.
   void tell(Icon icon, const QString& title, const QStringList& lines) { ask({icon, title, lines, Buttons::Ok, Answer::Ok, 0}); }

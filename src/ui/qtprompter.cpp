@@ -175,12 +175,44 @@ void QtPrompter::status(const QString& text, StatusMode mode, int ms) {
   }
 }
 
-QString QtPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent_, title, folder, filter);
+namespace {
+
+// The texts given, in place of the dialog's own.
+void applyLabels(QFileDialog& d, const DialogLabels& labels) {
+  if (!labels.fileName.isEmpty()) d.setLabelText(QFileDialog::FileName, labels.fileName);
+  if (!labels.accept.isEmpty()) d.setLabelText(QFileDialog::Accept, labels.accept);
+  if (!labels.text.isEmpty()) d.setLabelText(QFileDialog::LookIn, labels.text);
 }
 
-QString QtPrompter::chooseFolder(const QString& title, const QString& folder) {
-  return QFileDialog::getExistingDirectory(parent_, title, folder);
+QString chosen(QFileDialog& d) { return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString(); }
+
+}  // namespace
+
+QString QtPrompter::openFile(const QString& title, const QString& folder, const QString& filter,
+                             const DialogLabels& labels) {
+  if (labels.fileName.isEmpty() && labels.accept.isEmpty() && labels.text.isEmpty())
+    return QFileDialog::getOpenFileName(parent_, title, folder, filter);
+  QFileDialog d(parent_, title, folder, filter);
+  d.setObjectName("openFileDialog");
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setFileMode(QFileDialog::ExistingFile);
+  // The window system's own dialog shows no line of text of ours.
+  if (!labels.text.isEmpty()) d.setOption(QFileDialog::DontUseNativeDialog);
+  applyLabels(d, labels);
+  return chosen(d);
+}
+
+QString QtPrompter::chooseFolder(const QString& title, const QString& folder, const DialogLabels& labels) {
+  if (labels.fileName.isEmpty() && labels.accept.isEmpty() && labels.text.isEmpty())
+    return QFileDialog::getExistingDirectory(parent_, title, folder);
+  QFileDialog d(parent_, title, folder);
+  d.setObjectName("chooseFolderDialog");
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setFileMode(QFileDialog::Directory);
+  d.setOption(QFileDialog::ShowDirsOnly);
+  if (!labels.text.isEmpty()) d.setOption(QFileDialog::DontUseNativeDialog);
+  applyLabels(d, labels);
+  return chosen(d);
 }
 
 }  // namespace ui

@@ -12,8 +12,9 @@ class QtPrompter : public Prompter {
   explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
   Answer ask(const Message& m) override;
   void status(const QString& text, StatusMode mode, int ms) override;
-  QString openFile(const QString& title, const QString& folder, const QString& filter) override;
-  QString chooseFolder(const QString& title, const QString& folder) override;
+  QString openFile(const QString& title, const QString& folder, const QString& filter,
+                   const DialogLabels& labels = {}) override;
+  QString chooseFolder(const QString& title, const QString& folder, const DialogLabels& labels = {}) override;
 
  private:
   QWidget* parent_;

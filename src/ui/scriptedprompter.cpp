@@ -3,7 +3,7 @@
 namespace ui {
 
 Answer ScriptedPrompter::ask(const Message& m) {
-  shown_.push_back({Shown::Box, m, StatusMode::Timed, 0});
+  shown_.push_back({Shown::Box, m, StatusMode::Timed, 0, {}});
   if (!answers_.empty()) {
     Answer a = answers_.front();
     answers_.pop_front();
@@ -17,22 +17,25 @@ Answer ScriptedPrompter::ask(const Message& m) {
 void ScriptedPrompter::status(const QString& text, StatusMode mode, int ms) {
   Message m;
   m.lines = QStringList{text};
-  shown_.push_back({Shown::Status, m, mode, ms});
+  shown_.push_back({Shown::Status, m, mode, ms, {}});
 }
 
-QString ScriptedPrompter::openFile(const QString& title, const QString&, const QString&) {
-  return cancelDialog(Shown::FileDialog, title);
+QString ScriptedPrompter::openFile(const QString& title, const QString&, const QString&, const DialogLabels& labels) {
+  return dialog(Shown::FileDialog, title, labels);
 }
 
-QString ScriptedPrompter::chooseFolder(const QString& title, const QString&) {
-  return cancelDialog(Shown::FolderDialog, title);
+QString ScriptedPrompter::chooseFolder(const QString& title, const QString&, const DialogLabels& labels) {
+  return dialog(Shown::FolderDialog, title, labels);
 }
 
-QString ScriptedPrompter::cancelDialog(Shown::Kind kind, const QString& title) {
+QString ScriptedPrompter::dialog(Shown::Kind kind, const QString& title, const DialogLabels& labels) {
   Message m;
   m.title = title;
-  shown_.push_back({kind, m, StatusMode::Timed, 0});
-  return {};
+  shown_.push_back({kind, m, StatusMode::Timed, 0, labels});
+  if (paths_.empty()) return {};
+  QString path = paths_.front();
+  paths_.pop_front();
+  return path;
 }
 
 std::vector<Message> ScriptedPrompter::boxes() const {

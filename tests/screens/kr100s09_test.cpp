@@ -19,6 +19,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/largescreen.h"
 #include "support/tempdir.h"
 #include "ui/scriptedreportwriter.h"
 #include "ui/vars.h"
@@ -483,16 +484,28 @@ TEST(KR100S09, GoogleSearchesTheFindTextAndNeedsOne) {
   EXPECT_EQ(ses.h.opener.opened.size(), 1u);
 }
 
-TEST(KR100S09, GetFileCancelledChangesNothing) {
+TEST(KR100S09, GetFileCancelledChangesNothingAndAChosenFileGoesIn) {
   Session ses;
   auto s = ses.open("abcdef");
   caret(*s, 3);
   s->insertFile();
   ASSERT_EQ(ses.h.prompter.shown().size(), 1u);
-  EXPECT_EQ(ses.h.prompter.shown()[0].message.title, "Select a File Name for inclusion in this Document");
+  const ui::ScriptedPrompter::Shown& dialog = ses.h.prompter.shown()[0];
+  EXPECT_EQ(dialog.kind, ui::ScriptedPrompter::Shown::FileDialog);
+  EXPECT_EQ(dialog.message.title, "Select a File Name for inclusion in this Document");
+  EXPECT_EQ(dialog.labels.fileName, "File Name");
+  EXPECT_EQ(dialog.labels.accept, "OK");
   EXPECT_EQ(s->note(), "abcdef");
   EXPECT_FALSE(s->changed());
   EXPECT_FALSE(s->saveButton()->isVisibleTo(s.get()));
+
+  ses.h.prompter.scriptPath("/home/me/plan.txt");
+  s->insertFile();
+  EXPECT_EQ(s->note(), "abc/home/me/plan.txt\r\ndef");  // a line break after the name
+  EXPECT_TRUE(s->changed());
+  EXPECT_TRUE(s->saveButton()->isVisibleTo(s.get()));
+  ses.h.prompter.script(Answer::Yes);  // discard on closing
+  s->closeClick();
 }
 
 TEST(KR100S09, DroppedTextGoesToAWordBoundaryAndLinksAreFollowed) {
@@ -544,4 +557,73 @@ TEST(KR100S09, DroppedTextGoesToAWordBoundaryAndLinksAreFollowed) {
   EXPECT_EQ(ses.closes(), 0);
   ses.h.prompter.script(Answer::Yes);  // discard on closing
   s->closeClick();
+}
+
+namespace {
+
+// The framework's font pass, noting the window's size when it runs.
+struct SizeNotingHooks : testsupport::RecordingHooks {
+  QSize atFontPass;
+  void rescale(ui::Form& f) override {
+    atFontPass = f.size();
+    RecordingHooks::rescale(f);
+  }
+};
+
+}  // namespace
+
+// On a screen twice the design size the editor fills the screen with its
+// fonts grown by addtofont, before the user's fonts are applied; it does so
+// only when the host defines all three variables and asks for it.
+TEST(KR100S09, ALargeScreenIsFilledOnlyWhenTheHostAsks) {
+  if (!testsupport::onScreenOf(1600, 1100)) return;
+  struct Case {
+    const char* what;
+    std::vector<const char*> release;
+    bool useResize;
+    bool grows;
+  } cases[] = {
+      {"none asked", {"useResize", "scrwidth", "addtofont"}, false, false},
+      {"all three, useResize true", {}, true, true},
+      {"useResize false", {}, false, false},
+      {"no scrwidth", {"scrwidth"}, true, false},
+      {"no addtofont", {"addtofont"}, true, false},
+      {"no useResize", {"useResize"}, true, false},
+  };
+  QSize plainSize;
+  double plainFont = 0, plainLabel = 0;
+  for (const Case& c : cases) {
+    Session ses;
+    SizeNotingHooks hooks;
+    ui::Context ctx{ses.h.vars, ses.h.data, ses.h.prompter, ses.h.opener, ses.h.dispatcher, hooks};
+    ses.h.vars.set("scrwidth", 2 * 765);
+    ses.h.vars.set("scrheight", 2 * 484);
+    ses.h.vars.set("addtofont", 2);
+    ses.h.vars.set("useResize", c.useResize);
+    for (const char* name : c.release) ses.h.vars.release(name);
+    ses.h.vars.set("info", "A note");
+    const session::Value ratioBefore = ses.h.vars.get("widthratio");
+    kr100::KR100S09 s(ctx, nullptr, {"Division"});
+    ASSERT_TRUE(s.start()) << c.what;
+    const double font = s.info()->font().pointSizeF();
+    const double label = s.findChild<QLabel*>("lblSource")->font().pointSizeF();
+    if (plainSize.isEmpty()) {
+      plainSize = s.size();
+      plainFont = font;
+      plainLabel = label;
+      ASSERT_LT(plainSize.width(), 2 * 765);
+    }
+    if (c.grows) {
+      EXPECT_EQ(s.geometry(), QRect(0, 0, 2 * 765, 2 * 484)) << c.what;
+      EXPECT_EQ(hooks.atFontPass, QSize(2 * 765, 2 * 484)) << c.what;
+      EXPECT_EQ(font, plainFont + 2) << c.what;
+      EXPECT_EQ(label, plainLabel + 2) << c.what;
+      EXPECT_DOUBLE_EQ(ses.h.vars.num("widthratio"), 2.0 * 765 / plainSize.width()) << c.what;
+    } else {
+      EXPECT_EQ(s.size(), plainSize) << c.what;
+      EXPECT_EQ(font, plainFont) << c.what;
+      EXPECT_EQ(label, plainLabel) << c.what;
+      EXPECT_EQ(ses.h.vars.get("widthratio"), ratioBefore) << c.what;
+    }
+  }
 }

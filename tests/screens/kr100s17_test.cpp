@@ -6,11 +6,13 @@
 #include <QListWidget>
 #include <memory>
 
+#include "common/v6common/framework/screenhooks.h"
 #include "screens/kr100s17.h"
 #include "screens/kr619startend.h"
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "support/largescreen.h"
 #include "xbase/datasession.h"
 
 using testsupport::Garden;
@@ -126,4 +128,76 @@ TEST(KR100S17, AnEmptyTableShowsNoneAndItsDoubleClickDoesNothing) {
   s->closeClick();
   EXPECT_EQ(ses.closes(), 1);
   EXPECT_TRUE(ses.h.data.area("artsourc").eof());
+}
+
+// On a screen twice the design size, with the host asking for it, the list
+// fills the screen at its first filling with its fonts grown by addtofont;
+// a later order neither grows them again nor drops the order buttons'
+// share, even after the window was made smaller.
+TEST(KR100S17, ALargeScreenIsFilledOnceWhenTheHostAsks) {
+  if (!testsupport::onScreenOf(1600, 1100)) return;
+  Session plain;
+  for (const char* name : {"useResize", "scrwidth", "addtofont"}) plain.h.vars.release(name);
+  auto p = plain.open();
+  const double listFont = p->list()->font().pointSizeF();
+  const QSize plainSize = p->size();
+  ASSERT_LT(plainSize.width(), 2 * 765);
+
+  Session ses;
+  ses.h.vars.set("scrwidth", 2 * 765);
+  ses.h.vars.set("scrheight", 2 * 484);
+  ses.h.vars.set("addtofont", 2);
+  ses.h.vars.set("useResize", true);
+  auto s = ses.open();
+  EXPECT_EQ(s->geometry(), QRect(0, 0, 2 * 765, 2 * 484));
+  EXPECT_EQ(s->list()->font().pointSizeF(), listFont + 2);
+  auto sizes = [&] {
+    return std::vector<double>{s->orderButton('T')->font().pointSizeF(), s->orderButton('B')->font().pointSizeF()};
+  };
+  EXPECT_EQ(sizes(), (std::vector<double>{12, 11}));
+  s->resize(plainSize);
+  s->orderButton('B')->click();
+  EXPECT_EQ(s->size(), plainSize);
+  EXPECT_EQ(s->list()->font().pointSizeF(), listFont + 2);
+  EXPECT_EQ(sizes(), (std::vector<double>{11, 12}));
+  EXPECT_EQ(s->list()->count(), 4);
+
+  // useResize false: the list opens as designed.
+  Session off;
+  off.h.vars.set("scrwidth", 2 * 765);
+  off.h.vars.set("addtofont", 2);
+  off.h.vars.set("useResize", false);
+  auto o = off.open();
+  EXPECT_EQ(o->size(), plainSize);
+  EXPECT_EQ(o->list()->font().pointSizeF(), listFont);
+}
+
+// The user's general font is applied after the list is built: the order in
+// force is still the one emphasised when the window shows, on the user's
+// size.
+TEST(KR100S17, TheOrderInForceStaysEmphasisedOnTheUsersFont) {
+  struct Case {
+    double size;
+    double plain;
+  } cases[] = {{9, 9}, {14, 14}};
+  for (const Case& c : cases) {
+    Session ses;
+    v6common::ScreenHooks hooks;
+    ui::Context ctx{ses.h.vars, ses.h.data, ses.h.prompter, ses.h.opener, ses.h.dispatcher, hooks};
+    ses.h.vars.set("pufontsize", c.size);
+    ses.h.vars.set("pucanusefiles", true);
+    kr100::KR100S17 s(ctx, nullptr);
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.list()->font().pointSizeF(), c.size);  // the user's font is in
+    s.show();
+    for (char o : {'B', 'A', 'T'}) {
+      QFont f = s.orderButton(o)->font();
+      EXPECT_EQ(f.bold(), o == 'T') << c.size << o;
+      EXPECT_EQ(f.pointSizeF(), o == 'T' ? c.plain + 1 : c.plain) << c.size << o;
+    }
+    s.orderButton('A')->click();
+    EXPECT_TRUE(s.orderButton('A')->font().bold());
+    EXPECT_EQ(s.orderButton('A')->font().pointSizeF(), c.plain + 1);
+    s.close();
+  }
 }

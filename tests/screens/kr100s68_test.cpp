@@ -27,7 +27,8 @@ class FolderPrompter : public ui::ScriptedPrompter {
  public:
   QString folder;
   QStringList titles;
-  QString chooseFolder(const QString& title, const QString&) override {
+  QString chooseFolder(const QString& title, const QString& start, const ui::DialogLabels& labels = {}) override {
+    ui::ScriptedPrompter::chooseFolder(title, start, labels);
     titles << title;
     return folder;
   }
@@ -110,6 +111,9 @@ TEST(KR100S68, GetAFolderThenSaveThisLocation) {
     auto form = s.open();
     form->getFolderClick();
     EXPECT_EQ(s.prompter.titles, QStringList{"Locate a System Backup Folder"});
+    ASSERT_EQ(s.prompter.shown().size(), 1u);
+    EXPECT_EQ(s.prompter.shown()[0].kind, ui::ScriptedPrompter::Shown::FolderDialog);
+    EXPECT_EQ(s.prompter.shown()[0].labels.text, "Select a folder");
     EXPECT_TRUE(form->saveLocationButton()->isEnabled());
     EXPECT_EQ(form->ugPath()->text(), "/old/guide/");
     form->changeLUGClick();
