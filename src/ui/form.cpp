@@ -240,6 +240,12 @@ bool Form::unwindCheck() {
   return true;
 }
 
+void Form::closeDiscarding() {
+  discardAgreed_ = true;
+  close();
+  discardAgreed_ = false;
+}
+
 void Form::closeClick() {
   handle("Close.Click", [&] {
     if (confirmClose()) close();
