@@ -18,6 +18,8 @@ packages=(
   g++-mingw-w64-x86-64-posix googletest wine64
   # A real X display for the test of the screens without a window manager.
   xvfb xauth xdotool
+  # Reading the screen there, for the window shade.
+  imagemagick
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "common/v6common/framework/pendingchanges.h"
 #include "common/v6common/notes/heading.h"
 #include "data/notes/notesprint.h"
 #include "data/references/artsourc.h"
@@ -194,6 +195,8 @@ void KR100S09::onInit() {
   if (tutorialButton()) tutorialButton()->setVisible(ui::vars::flag(ctx().vars, "tutison"));
   enlargeForScreen(*this);
   info_->setFocus();
+  // The register asks before it closes the editor with typing in the note.
+  (new v6common::PendingChanges(*this, [this] { return QStringList{info_->toPlainText()}; }))->watch(info_);
 }
 
 QString KR100S09::note() const { return notes::noteFromBox(info_->toPlainText()); }
@@ -452,7 +455,7 @@ void KR100S09::closeWheeled() {
 void KR100S09::closeEvent(QCloseEvent* e) {
   // Every close this window did not ask for itself (its close box, or a
   // screen closing it) asks before unsaved changes go.
-  if (!closingByMe_ && changed_) {
+  if (!closingByMe_ && changed_ && !discardAgreed()) {
     bool go = true;
     handle("QueryUnload", [&] {
       go = ctx().prompter.confirm(

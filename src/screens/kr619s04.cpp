@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "common/v6common/framework/pendingchanges.h"
 #include "data/division/delete.h"
 #include "data/division/notes.h"
 #include "screens/divisionboxes.h"
@@ -82,6 +83,11 @@ void KR619S04::onInit() {
   ctx().vars.set("spknowledg", stored_.notes);
   boxes_.divDesc->setFocus();
   change_->hide();
+  // The register asks before it closes the dialog with typing in it.
+  auto* pending = new v6common::PendingChanges(*this, [this] {
+    return QStringList{boxes_.divDesc->text(), boxes_.abrdesc->text(), boxes_.species->text()};
+  });
+  for (QLineEdit* b : {boxes_.divDesc, boxes_.abrdesc, boxes_.species}) pending->watch(b);
 }
 
 void KR619S04::typed() { change_->show(); }
@@ -100,6 +106,7 @@ void KR619S04::saveClick() {
     return;
   }
   change_->hide();
+  if (auto* pending = v6common::PendingChanges::of(*this)) pending->saved();
 }
 
 void KR619S04::deleteClick() {

@@ -103,6 +103,16 @@ QWidget* scrolledContents(const QWidget* screen) {
   return nullptr;
 }
 
+QList<QWidget*> controlsOnScreen(const QWidget* screen) {
+  QList<QWidget*> out;
+  for (QWidget* w : screenControls(screen)) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (area && area->widget()) out += controlsOnScreen(area->widget());
+    else out << w;
+  }
+  return out;
+}
+
 Fit fitInto(QWidget& screen, const QSize& room) {
   QLayout* l = screen.layout();
   if (!l || room.width() <= 0 || room.height() <= 0) return Fit::AsIs;

@@ -5,6 +5,7 @@
 // framework's walks (ui::screenControls) see through the scrolled part.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -37,5 +38,11 @@ Fit fitInto(QWidget& screen, const QSize& room);
 // The widget that holds a scrolled screen's controls; nullptr while the
 // screen does not scroll.
 QWidget* scrolledContents(const QWidget* screen);
+
+// The controls placed directly on `screen` for the font and colour pass: a
+// scroll area there (the one a screen scrolls in, or one of the screen's
+// own) only holds controls for the screen, so the widget it scrolls counts
+// as the screen, and the controls on that widget as placed on the screen.
+QList<QWidget*> controlsOnScreen(const QWidget* screen);
 
 }  // namespace ui

@@ -187,6 +187,13 @@ void Form::activated() {
 void Form::shadeClick(bool show) {
   if (!shade_) return;
   if (!vars::exists(ctx_.vars, "windowshade") || !vars::flag(ctx_.vars, "windowshade")) return;
+  // The shade belongs to the modal child's time on screen: nothing else
+  // (a late activation, a stray click) takes it away before the child has
+  // gone.
+  if (!show && childrenOpen_ > 0) {
+    shade_->cover(true);
+    return;
+  }
   shade_->cover(show);
 }
 
@@ -202,8 +209,9 @@ bool Form::openChild(const QString& name, const QVariantList& args, bool unwind)
     } open(childrenOpen_);
     ctx_.opener.openModal(name, this, args);
   }
-  // A modal child has closed: this screen is active again, once, whether
-  // or not the window system has said so yet.
+  // A modal child has closed: the shade goes with it, and this screen is
+  // active again, once, whether or not the window system has said so yet.
+  shadeClick(false);
   if (!active_) activated();
   return unwind && unwindCheck();
 }
@@ -230,6 +238,12 @@ bool Form::unwindCheck() {
   }
   close();
   return true;
+}
+
+void Form::closeDiscarding() {
+  discardAgreed_ = true;
+  close();
+  discardAgreed_ = false;
 }
 
 void Form::closeClick() {

@@ -91,6 +91,12 @@ class Form : public QDialog {
   // cleared and the screens beneath stay open.
   bool unwindCheck();
 
+  // Closes the screen once the user has agreed elsewhere to lose what it
+  // holds unsaved (the open-forms register asked "Discard changes?"), so
+  // that the screen does not ask a second time.
+  void closeDiscarding();
+  bool discardAgreed() const { return discardAgreed_; }
+
   // The close button's gestures. Each asks first, as a click does, when the
   // screen holds unsaved typing; No leaves everything as it was.
   void closeClick();
@@ -197,6 +203,7 @@ class Form : public QDialog {
   QString offdoing_;
   bool altlang_ = false;
   bool destroyed_ = false;
+  bool discardAgreed_ = false;  // closeDiscarding is closing it
   int childrenOpen_ = 0;   // modal children opened by openChild, still open
   bool active_ = false;    // activation has run since the screen last lost the focus
   bool settled_ = false;

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "start/hostsession.h"
 #include "support/fakescreens.h"
 #include "support/garden.h"
+#include "ui/fit.h"
 #include "ui/form.h"
 
 using testsupport::Garden;
@@ -233,6 +235,55 @@ TEST(Rescale, ColoursOfSchemeOneGoWithTheFontPassOnly) {
     EXPECT_EQ(colour(f, "inside", QPalette::Active, QPalette::Base),
               colour(designed, "inside", QPalette::Active, QPalette::Base));
   }
+}
+
+TEST(Rescale, ControlsThatScrollAreTheScreensOwnAtFontSize14InASmallDesktop) {
+  // A screen with a scroll area of its own, fitted into a desktop too
+  // small for it, so that all its controls scroll as well.
+  Session s([](session::Store& v) {
+    v.set("pufontsize", 14);
+    v.set("pudocolors", true);
+  });
+  s.scheme();
+  Screen f(s.h.ctx);
+  auto* strip = new QScrollArea(&f);
+  strip->setObjectName("strip");
+  strip->setWidgetResizable(true);
+  auto* contents = new QWidget;
+  auto* contentsLayout = new QVBoxLayout(contents);
+  auto put = [&](QWidget* w, const char* name) {
+    w->setObjectName(name);
+    w->setFont(QFont("DejaVu Sans", static_cast<int>(kDesigned)));
+    contentsLayout->addWidget(w);
+  };
+  put(new QLineEdit(contents), "scrolledBox");
+  put(new QLineEdit(contents), "TB_scrolled");
+  put(new QListWidget(contents), "scrolledList");
+  put(new QLabel("Name", contents), "lb_scrolled");
+  put(new QLabel("Head", contents), "LBLFORMHEADscrolled");
+  auto* box = new QGroupBox(contents);
+  box->setObjectName("scrolledContainer");
+  auto* inBox = new QLineEdit(box);
+  inBox->setObjectName("insideScrolled");
+  inBox->setFont(QFont("DejaVu Sans", static_cast<int>(kDesigned)));
+  (new QVBoxLayout(box))->addWidget(inBox);
+  contentsLayout->addWidget(box);
+  strip->setWidget(contents);
+  f.layout()->addWidget(strip);
+  ASSERT_EQ(ui::fitInto(f, QSize(260, 200)), ui::Fit::Scrolled);
+  ASSERT_NE(ui::scrolledContents(&f), nullptr);
+  v6common::rescale(s.h.ctx, f);
+  // As if placed directly on the screen: the user's size, the heading and
+  // lb_ rules of that level, the scheme's colours; a container still not
+  // entered.
+  for (const char* n : {"plainBox", "TB_code", "scrolledBox", "TB_scrolled", "scrolledList", "Option1"})
+    EXPECT_EQ(f.size(n), 14) << n;
+  for (const char* n : {"lb_Genus", "LBLFORMHEAD1", "lb_scrolled", "LBLFORMHEADscrolled", "inside", "insideScrolled"})
+    EXPECT_EQ(f.size(n), kDesigned) << n;
+  EXPECT_EQ(f.c("scrolledList")->palette().color(QPalette::Active, QPalette::Base), kList);
+  EXPECT_EQ(f.c("TB_scrolled")->palette().color(QPalette::Disabled, QPalette::Base), kHeading);
+  EXPECT_EQ(f.c("lb_scrolled")->palette().color(QPalette::Active, QPalette::Window), kHeading);
+  EXPECT_EQ(f.c("divsindx")->palette().color(QPalette::Active, QPalette::Base), kList);
 }
 
 TEST(Rescale, NothingHappensWhenTheUsersTablesMayNotBeUsed) {

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "common/krprocs/appcontrol.h"
+#include "common/v6common/framework/formlist.h"
 #include "common/v6common/framework/formposn.h"
 #include "common/v6common/framework/formregister.h"
 #include "common/v6common/framework/screenhooks.h"
@@ -377,6 +378,74 @@ TEST(UnwindChain, UnsavedTypingIsAskedAboutOnceAndNoStopsTheChainThere) {
     if (first.isVisible()) first.close();
     EXPECT_TRUE(p.trapped.empty());
   }
+}
+
+TEST(Register, TypingInTheEditDialogIsAskedAboutBeforeTheRegisterClosesItAndNoKeepsIt) {
+  Program p;
+  kr619::KR619S01 first(p.ctx);
+  ASSERT_TRUE(first.start());
+  first.show();
+  first.activated();
+  first.genusList()->setCurrentRow(0);
+  auto pending = [&] {
+    for (const auto& e : v6common::readRegister(p.vars))
+      if (e.name == "KR619S04") return e.pending;
+    return false;
+  };
+  auto key = [](QWidget* box, Qt::Key k, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &e);
+  };
+  std::vector<bool> marks;
+  bool keptAfterNo = false, closedAfterYes = false;
+  QStringList afterYes;
+  whenShowing("KR619S02", [&](ui::Form* divisions) {
+    divisions->activated();
+    whenShowing("KR619S04", [&](ui::Form* form) {
+      auto* edit = static_cast<kr619::KR619S04*>(form);
+      edit->activated();
+      marks.push_back(pending());  // opened: nothing to ask about
+      edit->divDesc()->end(false);  // after the description, which opens selected
+      key(edit->divDesc(), Qt::Key_unknown, "x");
+      marks.push_back(pending());
+      key(edit->divDesc(), Qt::Key_Backspace);  // back to what it opened with
+      marks.push_back(pending());
+      edit->abrdesc()->selectAll();  // the group code, blank so far
+      key(edit->abrdesc(), Qt::Key_unknown, "G");
+      marks.push_back(pending());
+      // The register prunes back to the divisions screen (as a late
+      // activation or a program started from the menu would).
+      p.prompter.script(ui::Answer::No);
+      v6common::undoformlist(p.ctx, "KR619S02");
+      keptAfterNo = edit->isVisible() && p.registered().contains("KR619S04") && pending();
+      edit->saveClick();
+      marks.push_back(pending());  // saved
+      key(edit->divDesc(), Qt::Key_unknown, "y");
+      marks.push_back(pending());
+      p.prompter.script(ui::Answer::Yes);
+      v6common::undoformlist(p.ctx, "KR619S02");
+      closedAfterYes = !edit->isVisible();
+      afterYes = p.registered();
+    });
+    static_cast<kr619::KR619S02*>(divisions)->divsList()->setCurrentRow(0);
+    static_cast<kr619::KR619S02*>(divisions)->divsDoubleClick();
+    divisions->close();
+  });
+  QTimer::singleShot(20000, [] {
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  first.genusDoubleClick();
+  EXPECT_EQ(marks, (std::vector<bool>{false, true, false, true, false, true}));
+  EXPECT_TRUE(keptAfterNo);
+  EXPECT_TRUE(closedAfterYes);
+  EXPECT_EQ(afterYes, (QStringList{"MAINFORM", "KR619S01", "KR619S02"}));
+  // One question each time, the register's; none from the dialog itself,
+  // and none when the divisions screen came back.
+  QStringList asked;
+  for (const auto& b : p.prompter.boxes()) asked << b.lines.join(" ");
+  EXPECT_EQ(asked, (QStringList{"Discard changes?", "Discard changes?"}));
+  first.close();
+  EXPECT_TRUE(p.trapped.empty());
 }
 
 TEST(SecondLanguage, AFlagWithoutAPictureNamesTheLanguageAndSwitchesBack) {

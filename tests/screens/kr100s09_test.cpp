@@ -12,6 +12,8 @@
 #include <QTextCursor>
 #include <memory>
 
+#include "common/v6common/framework/formlist.h"
+#include "common/v6common/framework/formregister.h"
 #include "data/references/artsourc.h"
 #include "screens/kr100s09.h"
 #include "screens/kr619startend.h"
@@ -315,6 +317,37 @@ TEST(KR100S09, EveryWayOfClosingAsksOnlyWithUnsavedChanges) {
       EXPECT_EQ(boxes[0].defaultButton, Answer::No);
       EXPECT_EQ(boxes[0].icon, ui::Icon::Question);
     }
+  }
+}
+
+TEST(KR100S09, TheRegisterAsksOnceBeforeItClosesTheEditorWithTypingAndNoKeepsIt) {
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+    Session ses;
+    auto s = ses.open("Note");
+    s->show();
+    ui::Form main(ses.h.ctx, "MAINFORM");
+    v6common::addtoformlist(ses.h.ctx, main, "MAINFORM");
+    v6common::addtoformlist(ses.h.ctx, *s, "KR100S09");
+    auto pending = [&] { return v6common::readRegister(ses.h.vars).back().pending; };
+    caret(*s, 4);
+    type(s->info(), "s");
+    EXPECT_TRUE(pending());
+    pressKey(s->info(), Qt::Key_Backspace);  // the note as it opened
+    EXPECT_FALSE(pending());
+    type(s->info(), "x");
+    ASSERT_TRUE(pending());
+    ses.h.prompter.script(answer);
+    v6common::undoformlist(ses.h.ctx, "MAINFORM");  // the main window activated again
+    bool yes = answer == Answer::Yes;
+    EXPECT_EQ(s->isVisible(), !yes);
+    EXPECT_EQ(ses.closes(), yes ? 1 : 0);
+    EXPECT_EQ(v6common::readRegister(ses.h.vars).size(), yes ? 1u : 2u);
+    // The register's question only: the editor does not ask again.
+    std::vector<ui::Message> boxes = ses.h.prompter.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].lines, QStringList{"Discard changes?"});
+    EXPECT_FALSE(ses.h.vars.get("acceptchg").logical());
   }
 }
 

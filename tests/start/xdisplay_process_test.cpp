@@ -1,7 +1,9 @@
 // kr619 on a real X display of its own (Xvfb) with no window manager, as
 // the screens meet a window system that activates windows late: the genus
 // list is given the focus while the divisions screen is open over it, and
-// the divisions screen must stay. Needs Xvfb, xauth and xdotool.
+// the divisions screen must stay; and the divisions screen activated late
+// while a child of its own is open keeps its window shade. Needs Xvfb, xauth
+// and xdotool, and ImageMagick's import to read the screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -105,6 +107,39 @@ class Person {
     Ran r = xdo({"search", "--onlyvisible", "--name", "^" + title});
     return r.status == 0 ? r.out.substr(0, r.out.find('\n')) : std::string();
   }
+  // The mean brightness, 0 to 1, of the area `w` by `h` at `x`, `y` of
+  // the screen; negative when it cannot be read.
+  double brightness(int x, int y, int w, int h) const {
+    std::vector<std::string> argv = base_;
+    argv.back() = "import";
+    for (std::string a : {std::string("-window"), std::string("root"), std::string("-crop"),
+                          std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
+                          std::string("-colorspace"), std::string("gray"), std::string("-format"),
+                          std::string("%[fx:mean]"), std::string("info:")})
+      argv.push_back(a);
+    Ran r = testsupport::run(argv);
+    return r.status == 0 && !r.out.empty() ? std::stod(r.out) : -1;
+  }
+  // Where a window is and how large, as xdotool tells it.
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Geometry geometry(const std::string& window) const {
+    Geometry g;
+    Ran r = xdo({"getwindowgeometry", "--shell", window});
+    std::stringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      std::string key = line.substr(0, eq);
+      int value = std::atoi(line.c_str() + eq + 1);
+      if (key == "X") g.x = value;
+      if (key == "Y") g.y = value;
+      if (key == "WIDTH") g.width = value;
+      if (key == "HEIGHT") g.height = value;
+    }
+    return g;
+  }
   std::string focus() const {
     Ran r = xdo({"getwindowfocus"});
     return r.status == 0 ? r.out.substr(0, r.out.find('\n')) : std::string();
@@ -204,4 +239,80 @@ TEST(XDisplayProcess, TheDivisionsScreenOpensOnEveryDoubleClickWithoutAWindowMan
   for (size_t round = 1; round < activationsPerRound.size(); ++round)
     EXPECT_EQ(activationsPerRound[round], 1) << "after the divisions screen's entry " << round;
   EXPECT_TRUE(fs::is_empty(root / "tmp"));
+}
+
+TEST(XDisplayProcess, TheDivisionsScreenIsShadedWhileEachChildIsOpenWithoutAWindowManager) {
+  for (const char* tool : {"Xvfb", "xauth", "xdotool", "import"})
+    if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+  testsupport::TempDir root("xshade");
+  fs::create_directories(root / "tmp");
+  fs::create_directories(root / "runtime");
+  fs::permissions(root / "runtime", fs::perms::owner_all);
+  Ran demo = testsupport::run({KR619_BIN, "--make-demo", root.path().string()});
+  ASSERT_EQ(demo.status, 0) << demo.out;
+  Display display(root.path());
+  ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+  Person person(display);
+  std::vector<std::string> argv{"env", "QT_QPA_PLATFORM=xcb", "TMPDIR=" + (root / "tmp").string(),
+                                "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
+  for (const std::string& e : display.env()) argv.push_back(e);
+  for (std::string a : {std::string(KR619_BIN), std::string("--data"), (root / "data").string(),
+                        std::string("--program"), (root / "program").string(), std::string("--window-shade")})
+    argv.push_back(a);
+  std::error_code ec;
+  port::Process program = port::Process::start(argv, {}, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  std::string genera;
+  ASSERT_TRUE(waitUntil([&] { return !(genera = person.showing("KR619S01 ")).empty(); }, 60));
+  person.xdo({"mousemove", "--window", genera, "60", "40", "click", "--repeat", "2", "--delay", "80", "1"});
+  std::string divisions;
+  ASSERT_TRUE(waitUntil([&] { return !(divisions = person.showing("KR619S02 ")).empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return person.focus() == divisions; }));
+  const Person::Geometry d = person.geometry(divisions);
+
+  // The strip of the divisions screen below its child: dark under the
+  // shade, as bright as the screen itself once the child has gone.
+  auto strip = [&](const std::string& child) {
+    Person::Geometry c = person.geometry(child);
+    int top = c.y + c.height + 4, bottom = d.y + d.height - 4;
+    return bottom - top < 4 ? -1.0 : person.brightness(d.x + 4, top, d.width - 8, bottom - top);
+  };
+  // Each child opened from a button after a mouse press on the screen (the
+  // window system activates it late, with the child open): Add Division,
+  // then Add Sub Division, the third and fourth stops after the list.
+  double bright = -1;
+  int round = 0;
+  for (int tabs : {3, 4, 3}) {
+    SCOPED_TRACE("round " + std::to_string(++round));
+    person.xdo({"mousemove", "--window", divisions, "60", "40", "click", "1"});
+    for (int i = 0; i < tabs; ++i) person.xdo({"key", "Tab"});
+    person.xdo({"key", "space"});
+    std::string child;
+    ASSERT_TRUE(waitUntil([&] { return !(child = person.showing("KR619S03 ")).empty(); })) << "no child";
+    ASSERT_TRUE(waitUntil([&] { return person.focus() == child; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the late activation's chance
+    double shaded = strip(child);
+    ASSERT_GE(shaded, 0) << "the screen could not be read";
+    if (bright >= 0) EXPECT_LT(shaded, bright * 0.8) << "no shade while the child is open";
+    person.xdo({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return person.showing("KR619S03 ").empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double after = person.brightness(d.x + 4, d.y + d.height - 30, d.width - 8, 20);
+    if (bright < 0) {
+      // The first round measures the screen without its shade.
+      bright = after;
+      EXPECT_LT(shaded, bright * 0.8);
+    }
+    EXPECT_GT(after, bright * 0.9) << "the shade stayed after the child closed";
+  }
+  person.xdo({"key", "Escape"});
+  ASSERT_TRUE(waitUntil([&] { return person.showing("KR619S02 ").empty(); }));
+  person.xdo({"mousemove", "--window", genera, "60", "40", "click", "1"});
+  ASSERT_TRUE(waitUntil([&] { return person.focus() == genera; }));
+  person.xdo({"key", "shift+Tab", "space"});
+  if (!waitUntil([&] { return !program.running(); })) {
+    program.kill();
+    FAIL() << "kr619 did not end";
+  }
+  EXPECT_EQ(program.wait(), 0);
 }

@@ -204,6 +204,48 @@ TEST(Form, AnActivationUnderAModalChildNeverUnwindsItAndAReturnActivatesOnce) {
   other.close();
 }
 
+TEST(Form, TheShadeStaysWhileAModalChildIsOpenWhateverTheWindowSystemSendsAndGoesWithIt) {
+  // Without a window manager the activations of a screen come late and in
+  // any order: after its last child closed, while its next one is open.
+  using Events = std::vector<QEvent::Type>;
+  const std::vector<Events> orders{{QEvent::WindowActivate},
+                                   {QEvent::WindowDeactivate, QEvent::WindowActivate},
+                                   {QEvent::WindowActivate, QEvent::WindowDeactivate},
+                                   {QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::WindowActivate}};
+  for (size_t order = 0; order < orders.size(); ++order) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    Harness h;
+    h.vars.set("windowshade", true);
+    TestForm parent(h.ctx, "KR619S02");
+    ASSERT_TRUE(parent.start());
+    parent.show();
+    parent.activated();
+    auto send = [&](QEvent::Type type) {
+      QEvent e(type);
+      QApplication::sendEvent(&parent, &e);
+    };
+    int covered = 0;
+    h.opener.onOpen["KR619S03"] = [&](ui::Form*) {
+      for (QEvent::Type t : orders[order]) send(t);
+      parent.activated();
+      emit parent.shade()->clickedByUser();  // a click that reaches it
+      if (parent.shade()->isVisible() && parent.shade()->size() == parent.size()) ++covered;
+    };
+    // One child, then the next: the late activation of the first one's
+    // return comes while the second is open.
+    parent.openChild("KR619S03");
+    EXPECT_FALSE(parent.shade()->isVisible());
+    for (QEvent::Type t : orders[order]) send(t);
+    parent.openChild("KR619S03");
+    EXPECT_EQ(covered, 2);
+    EXPECT_FALSE(parent.shade()->isVisible());  // gone with the child
+    // Out of a child, the user's click uncovers it as before.
+    parent.shadeClick(true);
+    emit parent.shade()->clickedByUser();
+    EXPECT_FALSE(parent.shade()->isVisible());
+  }
+}
+
 TEST(Form, CloseGesturesUnwindTheChain) {
   // Chain first -> second -> third; a gesture on the third's close button.
   struct Case {

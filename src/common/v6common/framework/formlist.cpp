@@ -25,6 +25,12 @@ bool pruning = false;
 
 }  // namespace
 
+void closeRegistered(QWidget* screen, bool discardAgreed) {
+  auto* form = qobject_cast<ui::Form*>(screen);
+  if (form && discardAgreed) form->closeDiscarding();
+  else screen->close();
+}
+
 bool discardChanges(ui::Context& ctx) {
   return ctx.prompter.confirm(ui::Icon::Question, "Confirmation required", {"Discard changes?"}, ui::Answer::No);
 }
@@ -59,7 +65,7 @@ void undoformlist(ui::Context& ctx, const QString& name) {
       ~Pruning() { pruning = false; }
     } underway;
     for (size_t i : released) {
-      if (QWidget* screen = entries[i].screen.data()) screen->close();
+      if (QWidget* screen = entries[i].screen.data()) closeRegistered(screen, entries[i].pending);
       trace.row(entries[i].name, false, "Rele");
     }
   }

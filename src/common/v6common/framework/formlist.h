@@ -8,6 +8,8 @@
 
 #include "ui/context.h"
 
+class QWidget;
+
 namespace ui { class Form; }
 
 namespace v6common {
@@ -24,6 +26,10 @@ void undoformlist(ui::Context& ctx, const QString& name);
 
 // Sets or clears the pending-changes flag of the last entry named `name`.
 void chgpending(ui::Context& ctx, const QString& name, bool pending);
+
+// Closes a screen the register releases; `discardAgreed`: the user has
+// agreed to lose its pending changes, so the screen does not ask again.
+void closeRegistered(QWidget* screen, bool discardAgreed);
 
 // The question before screens with pending changes are closed.
 bool discardChanges(ui::Context& ctx);

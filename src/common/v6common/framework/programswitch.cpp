@@ -52,7 +52,7 @@ ProgramStart doProgramfromMenu(ui::Context& ctx, const QString& programFile,
     if (!staysOpen(entries[i].name)) closing.push_back(i);
   }
   for (size_t i : closing)
-    if (QWidget* screen = entries[i].screen.data()) screen->close();
+    if (QWidget* screen = entries[i].screen.data()) closeRegistered(screen, entries[i].pending);
   RegisterEntry main;
   main.name = ui::vars::text(ctx.vars, "sysissue").trimmed() == QLatin1String("CN") ? "MAINFRM4" : "MAINFORM";
   writeRegister(ctx.vars, {main});

@@ -15,6 +15,7 @@
 #include "data/folders.h"
 #include "session/store.h"
 #include "ui/controlkind.h"
+#include "ui/fit.h"
 #include "ui/form.h"
 #include "ui/vars.h"
 #include "xbase/strings.h"
@@ -166,7 +167,7 @@ void rescale(ui::Context& ctx, ui::Form& form) {
   }
   if (ui::vars::number(vars, "pufontsize") == 0 && ui::vars::text(vars, "puuserfont").trimmed().isEmpty()) return;
   Pass p = passOf(ctx);
-  for (QWidget* w : ui::screenControls(&form)) {
+  for (QWidget* w : ui::controlsOnScreen(&form)) {
     direct(w, p);
     colour(w, p);
   }
