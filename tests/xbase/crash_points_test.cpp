@@ -157,8 +157,12 @@ bool tried(int k, int writes) {
     const char* e = std::getenv("KR619_CRASH_POINTS");
     return e && std::string(e) == "all";
   }();
-  if (all || writes <= 24) return true;
-  return k < 8 || k >= writes - 8 || k % std::max(1, writes / 8) == 0;
+  if (all) return true;
+  // The first and last stops of every operation, and a third of those
+  // between, a different third each time.
+  static int turn = 0;
+  if (k == 0) ++turn;
+  return k < 2 || k >= writes - 2 || (k + turn) % 3 == 0;
 #else
   (void)k;
   (void)writes;

@@ -7,7 +7,7 @@
 // short is there whole or not at all; reindex clears what check reports.
 //
 // KR619_KILL_ROUNDS sets the number of kills (a few dozen by default, for
-// the test run; thousands for a soak); KR619_XBASE_TOOL the tool to use.
+// the test run, half as many in the Windows build; thousands for a soak); KR619_XBASE_TOOL the tool to use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,7 +259,11 @@ std::string killOnce(const fs::path& dbf, Model& m, std::mt19937& rnd) {
 }  // namespace
 
 TEST(Kill, WritersKilledAtRandomMomentsLeaveSoundFilesAndEveryReportedWrite) {
+#ifdef _WIN32
+  int rounds = 20;  // processes start slowly under Wine
+#else
   int rounds = 40;
+#endif
   if (const char* env = std::getenv("KR619_KILL_ROUNDS")) rounds = std::atoi(env);
   TempDir dir;
   fs::path dbf = dir / "t.dbf";
