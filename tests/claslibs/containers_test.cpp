@@ -5,12 +5,16 @@
 
 #include <QKeyEvent>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "claslibs/vklib/artwork.h"
 #include "claslibs/vklib/colours.h"
 #include "claslibs/vklib/containers.h"
 #include "claslibs/vklib/navigation.h"
+#include "claslibs/vklib/paths.h"
 #include "claslibs/vklib/vktoolbar.h"
 #include "claslibs/testhost.h"
 
@@ -417,6 +421,27 @@ TEST(Vktoolbar, ButtonsAndSeparatorsInTheirOrder) {
   EXPECT_EQ(items.join(' '), "| 1 | | 2 | 4 3 | |");
   ASSERT_NE(bar.button("4"), nullptr);
   EXPECT_EQ(bar.button("5"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A photo stored in another letter case than its disk folder has it (a
+// database made on Windows) is found; one above its drive's root is not.
+TEST(StoredPhotos, AreFoundWhateverTheCaseOfTheirFolders) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir(dir.path()).mkpath(QString::fromUtf8("Été 2023"));
+  const QString real = dir.path() + QString::fromUtf8("/Été 2023/Rose.jpg");
+  {
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  EXPECT_EQ(vklib::existingFile(dir.path() + QString::fromUtf8("/ÉTÉ 2023/ROSE.JPG")), real);
+  EXPECT_EQ(vklib::existingFile(dir.path() + "/missing/Rose.jpg"), QString());
+  EXPECT_EQ(vklib::existingFile("Q:\\..\\..\\etc\\passwd"), QString());
 }
 
 }  // namespace

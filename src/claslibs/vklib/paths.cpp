@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "port/volumes.h"
-#include "xbase/file.h"
+#include "common/v6common/photos/storedpath.h"
 
 namespace vklib {
 
@@ -25,10 +24,12 @@ QString folderPart(const QString& path) {
 QString existingFile(const QString& path) {
   if (path.trimmed().isEmpty()) return {};
   namespace fs = std::filesystem;
-  const fs::path found = xbase::resolveCase(port::volumes().localPath(path.toStdString()));
+  // Found as every photo routine finds a stored path: each part whatever
+  // its case, never above its drive's root, not on a drive that is gone.
+  const std::optional<fs::path> found = v6common::findStoredPath(path.toStdString());
   std::error_code ec;
-  if (found.empty() || !fs::is_regular_file(found, ec)) return {};
-  return QString::fromStdString(found.string());
+  if (!found || !fs::is_regular_file(*found, ec)) return {};
+  return QString::fromStdString(found->string());
 }
 
 }  // namespace vklib
