@@ -159,30 +159,43 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 30) {
   return true;
 }
 
+// A demo under `root`, with a private temporary folder and run-time folder
+// for the program.
+void makeDemo(const testsupport::TempDir& root) {
+  fs::create_directories(root / "tmp");
+  fs::create_directories(root / "runtime");
+  fs::permissions(root / "runtime", fs::perms::owner_all);
+  Ran demo = testsupport::run({KR619_BIN, "--make-demo", root.path().string()});
+  ASSERT_EQ(demo.status, 0) << demo.out;
+}
+
+// kr619 on that demo, on `display`, with `options` after the folders.
+std::vector<std::string> programOnDemo(const testsupport::TempDir& root, const Display& display,
+                                       const std::vector<std::string>& options) {
+  std::vector<std::string> argv{"env", "QT_QPA_PLATFORM=xcb", "TMPDIR=" + (root / "tmp").string(),
+                                "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
+  for (const std::string& e : display.env()) argv.push_back(e);
+  for (std::string a : {std::string(KR619_BIN), std::string("--data"), (root / "data").string(),
+                        std::string("--program"), (root / "program").string()})
+    argv.push_back(a);
+  argv.insert(argv.end(), options.begin(), options.end());
+  return argv;
+}
+
 }  // namespace
 
 TEST(XDisplayProcess, TheDivisionsScreenOpensOnEveryDoubleClickWithoutAWindowManager) {
   for (const char* tool : {"Xvfb", "xauth", "xdotool"})
     if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
   testsupport::TempDir root("xdisplay");
-  fs::create_directories(root / "tmp");
-  fs::create_directories(root / "runtime");
-  fs::permissions(root / "runtime", fs::perms::owner_all);
-  Ran demo = testsupport::run({KR619_BIN, "--make-demo", root.path().string()});
-  ASSERT_EQ(demo.status, 0) << demo.out;
+  ASSERT_NO_FATAL_FAILURE(makeDemo(root));
   Display display(root.path());
   ASSERT_TRUE(display.ready()) << "Xvfb did not start";
   Person person(display);
 
-  std::vector<std::string> argv{"env", "QT_QPA_PLATFORM=xcb", "TMPDIR=" + (root / "tmp").string(),
-                                "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
-  for (const std::string& e : display.env()) argv.push_back(e);
-  for (std::string a : {std::string(KR619_BIN), std::string("--data"), (root / "data").string(),
-                        std::string("--program"), (root / "program").string(), std::string("--set"),
-                        std::string("putraceformlogs=T")})
-    argv.push_back(a);
   std::error_code ec;
-  port::Process program = port::Process::start(argv, {}, ec);
+  port::Process program =
+      port::Process::start(programOnDemo(root, display, {"--set", "putraceformlogs=T"}), {}, ec);
   ASSERT_FALSE(ec) << ec.message();
   std::string genera;
   ASSERT_TRUE(waitUntil([&] { return !(genera = person.showing("KR619S01 ")).empty(); }, 60));
@@ -245,22 +258,12 @@ TEST(XDisplayProcess, TheDivisionsScreenIsShadedWhileEachChildIsOpenWithoutAWind
   for (const char* tool : {"Xvfb", "xauth", "xdotool", "import"})
     if (onPath(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
   testsupport::TempDir root("xshade");
-  fs::create_directories(root / "tmp");
-  fs::create_directories(root / "runtime");
-  fs::permissions(root / "runtime", fs::perms::owner_all);
-  Ran demo = testsupport::run({KR619_BIN, "--make-demo", root.path().string()});
-  ASSERT_EQ(demo.status, 0) << demo.out;
+  ASSERT_NO_FATAL_FAILURE(makeDemo(root));
   Display display(root.path());
   ASSERT_TRUE(display.ready()) << "Xvfb did not start";
   Person person(display);
-  std::vector<std::string> argv{"env", "QT_QPA_PLATFORM=xcb", "TMPDIR=" + (root / "tmp").string(),
-                                "XDG_RUNTIME_DIR=" + (root / "runtime").string()};
-  for (const std::string& e : display.env()) argv.push_back(e);
-  for (std::string a : {std::string(KR619_BIN), std::string("--data"), (root / "data").string(),
-                        std::string("--program"), (root / "program").string(), std::string("--window-shade")})
-    argv.push_back(a);
   std::error_code ec;
-  port::Process program = port::Process::start(argv, {}, ec);
+  port::Process program = port::Process::start(programOnDemo(root, display, {"--window-shade"}), {}, ec);
   ASSERT_FALSE(ec) << ec.message();
   std::string genera;
   ASSERT_TRUE(waitUntil([&] { return !(genera = person.showing("KR619S01 ")).empty(); }, 60));
