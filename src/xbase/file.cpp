@@ -135,7 +135,8 @@ void File::useWriteWindow() {
 void File::truncate(uint64_t len) {
   // Lowered first: whatever the outcome, the file is no longer known to
   // be longer. A file made longer keeps the known size: the new part is a
-  // hole.
+  // hole. The window stays mapped: a mapping outlives a change of length
+  // (only its pages past the end fault), and nothing is stored there.
   known_ = std::min(known_, len);
   std::error_code ec;
   if (!file_.truncate(len, ec)) fail(ec, "cannot set file size", true);
