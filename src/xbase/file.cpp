@@ -83,6 +83,8 @@ void File::writeAt(uint64_t off, const void* buf, size_t n) {
 }
 
 void File::truncate(uint64_t len) {
+  // Nothing of the mapping may lie past the end: reading there would fault.
+  if (map_.size() > len) map_.reset();
   std::error_code ec;
   if (!file_.truncate(len, ec)) fail(ec, "cannot set file size", true);
 }
