@@ -201,6 +201,9 @@ void StructuralIndex::Impl::deleteAllTags() { rebuild(false); }
 
 void StructuralIndex::Impl::rebuild(bool keepTags) {
   requireExclusive();
+  // Every tag is made again from the records: keys still queued are no
+  // longer wanted (nor put in, should the trees they were for be damaged).
+  clearQueue();
   if (keepTags) {
     read([&] {
       for (const CdxTag& t : tags)

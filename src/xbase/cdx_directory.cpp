@@ -39,6 +39,9 @@ char guessKeyType(const Table& t, const std::string& expr, int keyLength) {
 
 void StructuralIndex::Impl::syncDirectory() {
   if (!store.takeChanged()) return;
+  if (queued)
+    throw Error(kFileInUse, "index file was changed by another program while changes of ours were unwritten",
+                fileName());
   try {
     loadDirectory();
   } catch (...) {

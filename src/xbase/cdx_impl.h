@@ -79,6 +79,12 @@ struct CdxTag {
   uint64_t hintGeneration = 0;
   std::string hintKey;
   uint32_t hintRecno = 0;
+  // Keys of appended records not yet in the tree, while changes are
+  // gathered: put in together, in key order, before anything reads or
+  // changes the index or writes it out (a tag of unique keys takes its
+  // keys at once, as it must decide on each).
+  std::vector<uint8_t> queuedKeys;
+  std::vector<uint32_t> queuedRecnos;
 };
 
 struct StructuralIndex::Impl {
@@ -104,6 +110,12 @@ struct StructuralIndex::Impl {
   // change is noticed midway.
   template <class F>
   auto read(F&& f) -> decltype(f()) {
+    applyQueued();
+    return look(std::forward<F>(f));
+  }
+  // read() for what the queued keys do not change (the tag directory).
+  template <class F>
+  auto look(F&& f) -> decltype(f()) {
     for (int attempt = 0;; ++attempt) {
       store.beginRead(attempt > 0, kLockWaitMs);
       try {
@@ -127,9 +139,26 @@ struct StructuralIndex::Impl {
   }
 
   // Runs `f` as one change under the index lock; its page changes are
-  // written (in a crash-safe order) only when it returns normally.
+  // written (in a crash-safe order) only when it returns normally. Queued
+  // keys go in first.
   template <class F>
   void write(F&& f) {
+    applyQueued();
+    change(std::forward<F>(f));
+  }
+
+  // Keys queued over all tags, and how many make a queue long enough to
+  // put in: sorted, they go into the tree leaf after leaf.
+  size_t queued = 0;
+  static constexpr size_t kQueueLimit = 1 << 17;
+  void applyQueued();
+  void clearQueue() noexcept;
+  // Whether appends may queue their keys for `t`.
+  bool queues(const CdxTag& t) const;
+
+  // write() without the queued keys first.
+  template <class F>
+  void change(F&& f) {
     if (readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", fileName());
     store.beginWrite(kLockWaitMs);
     std::vector<std::pair<CdxTag*, uint32_t>> roots;
@@ -199,6 +228,7 @@ struct StructuralIndex::Impl {
   // written first and write-back off.
   template <class F>
   void restructure(F&& f) {
+    applyQueued();
     store.flush(kLockWaitMs);
     bool wb = store.writeBack();
     store.setWriteBack(false);

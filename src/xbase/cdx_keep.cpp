@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <numeric>
 
 #include "xbase/cdx_impl.h"
@@ -47,9 +48,55 @@ uint32_t StructuralIndex::Impl::findHolder(const CdxTag& t, const std::string& k
   return 0;
 }
 
+bool StructuralIndex::Impl::queues(const CdxTag& t) const { return store.writeBack() && !uniqueKeys(t); }
+
+void StructuralIndex::Impl::applyQueued() {
+  if (queued == 0) return;
+  // Each tag's keys as one change: a tag whose keys cannot go in (a damaged
+  // page) keeps them queued, and the error is reported; the others go in.
+  std::exception_ptr failed;
+  for (CdxTag& t : tags) {
+    if (t.queuedRecnos.empty()) continue;
+    try {
+      change([&] {
+        const size_t kl = static_cast<size_t>(t.info.keyLength);
+        const uint8_t* keys = t.queuedKeys.data();
+        std::vector<uint32_t> order(t.queuedRecnos.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+          int c = std::memcmp(keys + a * kl, keys + b * kl, kl);
+          return c ? c < 0 : t.queuedRecnos[a] < t.queuedRecnos[b];
+        });
+        Tree tree(store, t.root, t.info.keyLength, t.pad);
+        for (uint32_t i : order) tree.insert(keys + i * kl, t.queuedRecnos[i]);
+        saveRoot(t, tree);
+        // In the tree now, before the change is committed (which may write
+        // it out).
+        queued -= t.queuedRecnos.size();
+        t.queuedKeys.clear();
+        t.queuedRecnos.clear();
+        if (queued == 0) store.holdWriteOuts(false);
+      });
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
+}
+
+void StructuralIndex::Impl::clearQueue() noexcept {
+  for (CdxTag& t : tags) {
+    t.queuedKeys.clear();
+    t.queuedRecnos.clear();
+  }
+  queued = 0;
+  store.holdWriteOuts(false);
+}
+
 void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec, const std::function<void()>& put) {
   std::vector<Change> changes;
-  write([&] {
+  if (queued >= kQueueLimit) applyQueued();
+  change([&] {
     changes.clear();
     for (CdxTag& t : tags) {
       if (t.gone) continue;
@@ -67,6 +114,7 @@ void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec, con
     }
     for (Change& ch : changes) {
       CdxTag& t = *ch.tag;
+      if (queues(t)) continue;
       Tree tree(store, t.root, t.info.keyLength, t.pad);
       // In a unique tag the earlier record holding the key stays.
       if (uniqueKeys(t) && tree.findKey(keyBytes(ch.newKey))) continue;
@@ -75,6 +123,14 @@ void StructuralIndex::Impl::appended(uint32_t recno, const std::string& rec, con
     }
     // The keys are in memory; the record goes to the file before them.
     put();
+    for (Change& ch : changes) {
+      CdxTag& t = *ch.tag;
+      if (!queues(t)) continue;
+      t.queuedKeys.insert(t.queuedKeys.end(), ch.newKey.begin(), ch.newKey.end());
+      t.queuedRecnos.push_back(recno);
+      ++queued;
+      store.holdWriteOuts(true);
+    }
   });
 }
 
@@ -152,7 +208,7 @@ void StructuralIndex::Impl::changed(uint32_t recno, const std::string& oldRec, c
 void StructuralIndex::checkWritable(const Table&) {
   if (impl_->readOnly) throw Error(kReadOnlyMedia, "index file is open read-only", impl_->fileName());
   if (impl_->tagless()) return;
-  impl_->read([&] {
+  impl_->look([&] {
     // Every tag that cannot be kept current is named.
     std::string why;
     int code = 0;

@@ -89,7 +89,7 @@ bool StructuralIndex::Impl::step(int tag, IndexPosition& pos, bool forward) {
 }
 
 int StructuralIndex::tagCount() const {
-  impl_->read([] {});  // tags another program added or removed
+  impl_->look([] {});  // tags another program added or removed
   return static_cast<int>(impl_->tags.size());
 }
 
@@ -100,7 +100,7 @@ const TagInfo& StructuralIndex::tagInfo(int tag) const {
 }
 
 int StructuralIndex::findTag(std::string_view name) const {
-  impl_->read([] {});
+  impl_->look([] {});
   for (size_t i = 0; i < impl_->tags.size(); ++i)
     if (!impl_->tags[i].gone && iequals(impl_->tags[i].info.name, trim(name))) return static_cast<int>(i);
   return -1;

@@ -35,8 +35,12 @@ StructuralIndex::Impl::Impl(Table& t, File f, bool ro)
   store.setBeforeWrite([this] { table.flushAppends(); });
   // A write-out refused part way takes the table back with the index.
   store.setAfterWrite([this](bool done) {
-    if (done) table.gatheredWritten();
-    else table.undoGathered();
+    if (done) {
+      table.gatheredWritten();
+    } else {
+      clearQueue();
+      table.undoGathered();
+    }
   });
 }
 
@@ -48,6 +52,13 @@ StructuralIndex::StructuralIndex(std::unique_ptr<Impl> impl) : impl_(std::move(i
 
 StructuralIndex::~StructuralIndex() {
   try {
+    impl_->applyQueued();
+  } catch (const Error& e) {
+    // The records still go out; check names the keys they lack.
+    std::fprintf(stderr, "xbase: keys could not be put in %s: %s\n", impl_->fileName().c_str(), e.what());
+    impl_->clearQueue();
+  }
+  try {
     impl_->store.flush(Impl::kLockWaitMs);
     impl_->store.trimTail();
   } catch (const Error& e) {
@@ -55,16 +66,24 @@ StructuralIndex::~StructuralIndex() {
   }
 }
 
-void StructuralIndex::flush() { impl_->store.flush(Impl::kLockWaitMs); }
+void StructuralIndex::flush() {
+  impl_->applyQueued();
+  impl_->store.flush(Impl::kLockWaitMs);
+}
 
-bool StructuralIndex::holdsUnwritten() const { return impl_->store.pending() || impl_->store.writing(); }
+bool StructuralIndex::holdsUnwritten() const {
+  return impl_->queued || impl_->store.pending() || impl_->store.writing();
+}
 
 void StructuralIndex::writeGathered() { flush(); }
 
-void StructuralIndex::dropGathered() noexcept { impl_->store.discard(); }
+void StructuralIndex::dropGathered() noexcept {
+  impl_->clearQueue();
+  impl_->store.discard();
+}
 
 void StructuralIndex::deferWrites(bool on) {
-  if (!on) impl_->store.flush(Impl::kLockWaitMs);
+  if (!on) flush();
   impl_->store.setWriteBack(on && !impl_->readOnly);
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Beyond this much memory the decoded pages are dropped (between
 // operations only: references into them live for one operation), gathered
 // changes written first. Measured again after every kMeasureStep new pages.
-constexpr size_t kCacheBytes = size_t{64} << 20;
+constexpr size_t kCacheBytes = size_t{256} << 20;
 constexpr size_t kMeasureStep = 4096;
 
 bool isEmptyMarker(uint32_t v) { return v == 0 || v == kNoPage; }
@@ -58,7 +58,7 @@ size_t PageStore::PageCache::bytes() const {
 }
 
 bool PageStore::cacheOverBudget() {
-  if (cache_.size() < nextMeasure_) return false;
+  if (holdWriteOuts_ || cache_.size() < nextMeasure_) return false;
   if (cache_.bytes() > kCacheBytes) return true;
   nextMeasure_ = cache_.size() + std::max(kMeasureStep, cache_.size() / 2);
   return false;
@@ -315,17 +315,39 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
   if (!validPageOffset(off)) corrupt("page pointer " + std::to_string(off) + " is not a page of the file");
   ensureReadLock();
   uint8_t buf[kPageSize];
-  if (file_.readSome(off, buf, kPageSize) != kPageSize)
-    corrupt("page pointer " + std::to_string(off) + " lies past the end of the file");
+  const uint8_t* page = mappedPage(off);
+  if (!page) {
+    if (file_.readSome(off, buf, kPageSize) != kPageSize)
+      corrupt("page pointer " + std::to_string(off) + " lies past the end of the file");
+    page = buf;
+  }
   Slot s;
   s.pad = pad;
   try {
-    decodeNode(buf, off, keyLength, pad, s.node);
+    decodeNode(page, off, keyLength, pad, s.node);
   } catch (const CorruptPage& e) {
     corrupt(e.what);
   }
   s.diskRoot = s.node.root();
   return cache_.put(off, std::move(s));
+}
+
+const uint8_t* PageStore::mappedPage(uint32_t off) {
+  // Pages are read through a mapping of the whole file, which costs no
+  // system call per page: a large index is read page by page at random.
+  // It is made again, to the file's size, for a page past its end.
+  uint64_t end = uint64_t{off} + kPageSize;
+  if (end > file_.mappedSize()) {
+    if (!mapPages_) return nullptr;
+    uint64_t size = file_.size();
+    if (end > size) return nullptr;
+    file_.remap(size);
+    if (end > file_.mappedSize()) {
+      mapPages_ = false;  // no mapping here: pages are read
+      return nullptr;
+    }
+  }
+  return file_.map() + off;
 }
 
 const Node& PageStore::node(uint32_t off, int keyLength, uint8_t pad) { return load(off, keyLength, pad).node; }

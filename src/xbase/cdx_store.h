@@ -97,6 +97,10 @@ class PageStore {
   // last completed write-out); pages are read from the file again.
   void discard() noexcept;
   bool writeBack() const { return writeBack_; }
+  // While keys wait to go into the trees, nothing is written out for the
+  // budget of the page cache: a write-out then would send records out
+  // ahead of keys the file does not hold.
+  void holdWriteOuts(bool on) { holdWriteOuts_ = on; }
   bool pending() const { return pending_; }
   void flush(int timeoutMs);
   // Cuts the file after its last page when a rebuild left it longer (done
@@ -177,6 +181,9 @@ class PageStore {
   void unlockForWriting();
   void lockShared(int timeoutMs);
   Slot& load(uint32_t off, int keyLength, uint8_t pad);
+  // The page's bytes in the file's mapping, or null (read it instead).
+  const uint8_t* mappedPage(uint32_t off);
+  bool mapPages_ = true;
   void dropCache();
   // The sibling links and root flag a leaf may have on disk while its
   // change is under way (FORMAT.md, "Write order"): links pass over new
@@ -262,6 +269,7 @@ class PageStore {
 
   bool touched_ = false;  // this operation changed something
   bool writeBack_ = false;
+  bool holdWriteOuts_ = false;
   bool pending_ = false;  // committed changes not yet written
   // Undo of the operation in progress while earlier ones are pending.
   struct Undo {

@@ -133,10 +133,12 @@ void File::useWriteWindow() {
 }
 
 void File::truncate(uint64_t len) {
-  // Lowered first: whatever the outcome, the file is no longer known to
-  // be longer. A file made longer keeps the known size: the new part is a
-  // hole. The window stays mapped: a mapping outlives a change of length
-  // (only its pages past the end fault), and nothing is stored there.
+  // Nothing of the read mapping may lie past the end: reading there would
+  // fault. The known size is lowered first: whatever the outcome, the file
+  // is no longer known to be longer; one made longer keeps it (the new part
+  // is a hole). The window stays mapped: nothing is stored past the known
+  // size, so its pages past the end are never touched.
+  if (map_.size() > len) map_.reset();
   known_ = std::min(known_, len);
   std::error_code ec;
   if (!file_.truncate(len, ec)) fail(ec, "cannot set file size", true);

@@ -608,8 +608,11 @@ TEST(CdxMaintenance, ARecordWhoseStoredKeyDiffersFromOursIsRekeyedNotIndexedTwic
   expectPerlAgrees(ix, dir / "genstru.cdx");
 }
 
-TEST(CdxMaintenance, GatheredChangesOfAnExclusiveTableSurviveAFailedOperation) {
-  TempDir dir;
+namespace {
+
+// A table of 400 records with tags TA (on A) and TB (on B), the last leaf
+// of TB spoiled on disk; returns the spoiled file's bytes.
+std::string tableWithASpoiledLeaf(const std::filesystem::path& dir) {
   {
     auto t = Table::create(dir / "wb.dbf", {{"A", 'C', 10}, {"B", 'C', 10}});
     std::string rec = t->blankRecord();
@@ -625,31 +628,46 @@ TEST(CdxMaintenance, GatheredChangesOfAnExclusiveTableSurviveAFailedOperation) {
     ix->createTag("ta", "a", "", {});
     ix->createTag("tb", "b", "", {});
   }
-  // Spoil the last leaf of tag TB on disk.
   std::string file = testutil::readFile(dir / "wb.cdx");
   auto* d = reinterpret_cast<uint8_t*>(file.data());
   cdx::Node dirNode, root;
   cdx::decodeNode(d + cdx::getLe32(d), cdx::getLe32(d), 10, ' ', dirNode);
-  ASSERT_EQ(std::string(reinterpret_cast<const char*>(dirNode.key(1)), 2), "TB");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(dirNode.key(1)), 2), "TB");
   uint32_t tbRoot = cdx::getLe32(d + dirNode.recnos[1]);
   cdx::decodeNode(d + tbRoot, tbRoot, 10, ' ', root);
-  ASSERT_FALSE(root.leaf());
+  EXPECT_FALSE(root.leaf());
   cdx::putLe16(d + root.children.back() + 2, 9999);
   testutil::writeFile(dir / "wb.cdx", file);
+  return file;
+}
 
+void setAB(Table& t, std::string& rec, const char* a, const char* b) {
+  t.setValue(rec, 0, Value::text(a));
+  t.setValue(rec, 1, Value::text(b));
+}
+
+}  // namespace
+
+TEST(CdxMaintenance, GatheredChangesOfAnExclusiveTableSurviveAFailedOperation) {
+  TempDir dir;
+  std::string file = tableWithASpoiledLeaf(dir.path());
   Opened o = openWithIndex(dir / "wb.dbf", true);
   Table& t = *o.table;
   StructuralIndex& ix = *o.index;
   std::string rec = t.blankRecord();
-  t.setValue(rec, 0, Value::text("a00000"));
-  t.setValue(rec, 1, Value::text("b00000"));
+  setAB(t, rec, "a00000", "b00000");
   EXPECT_EQ(t.appendRecord(rec), 401u);  // touches the first leaves only
   EXPECT_EQ(testutil::readFile(dir / "wb.cdx"), file);  // gathered, not yet written
-  t.setValue(rec, 0, Value::text("zzz"));
-  t.setValue(rec, 1, Value::text("zzz"));
-  EXPECT_EQ(errorCode([&] { t.appendRecord(rec); }), kIndexCorrupt);
+  // A change reaching the spoiled leaf fails part way (TA's keys moved,
+  // TB's cannot): all of it is undone, the append before it stays.
+  std::string old;
+  t.readRecord(400, old);
+  setAB(t, rec, "zzz", "zzz");
+  EXPECT_EQ(errorCode([&] { t.writeRecord(400, rec); }), kIndexCorrupt);
   EXPECT_EQ(t.recordCount(), 401u);
-  // TA kept the first append and lost the failed one's key.
+  std::string now;
+  t.readRecord(400, now);
+  EXPECT_EQ(now, old);
   int ta = ix.findTag("ta");
   EXPECT_EQ(ix.keyCount(ta), 401u);
   EXPECT_EQ(ix.first(ta).recno, 401u);
@@ -659,4 +677,72 @@ TEST(CdxMaintenance, GatheredChangesOfAnExclusiveTableSurviveAFailedOperation) {
   std::string walk = perlWalk(dir / "wb.cdx", "TA", 'C');
   EXPECT_EQ(walk.substr(0, walk.find('\n')), "401 " + hex("a00000"));
   EXPECT_EQ(std::count(walk.begin(), walk.end(), '\n'), 401);
+}
+
+TEST(CdxMaintenance, QueuedKeysOfAnExclusiveTableAreReadAndWrittenWithTheirRecords) {
+  TempDir dir;
+  {
+    auto t = Table::create(dir / "q.dbf", {{"A", 'C', 10}, {"B", 'C', 10}});
+    auto ix = StructuralIndex::create(dir / "q.cdx", *t);
+    ix->createTag("ta", "a", "", {});
+    ix->createTag("tb", "b", "", {.candidate = true});
+  }
+  {
+    Opened o = openWithIndex(dir / "q.dbf", true);
+    Table& t = *o.table;
+    StructuralIndex& ix = *o.index;
+    std::string rec = t.blankRecord();
+    // TA's keys wait to go in together; TB, a candidate, decides on each.
+    for (int i = 0; i < 300; ++i) {
+      char a[16], b[16];
+      std::snprintf(a, sizeof a, "a%05d", (i * 7919) % 300);
+      std::snprintf(b, sizeof b, "b%05d", i);
+      setAB(t, rec, a, b);
+      t.appendRecord(rec);
+    }
+    EXPECT_TRUE(ix.holdsUnwritten());
+    setAB(t, rec, "zz", "b00007");
+    EXPECT_EQ(errorCode([&] { t.appendRecord(rec); }), kUniqueViolated);
+    // A read sees every queued key, in order.
+    int ta = ix.findTag("ta");
+    EXPECT_EQ(ix.keyCount(ta), 300u);
+    EXPECT_EQ(ix.first(ta).key, "a00000    ");
+    EXPECT_EQ(ix.last(ta).key, "a00299    ");
+    setAB(t, rec, "a00150", "b99999");
+    uint32_t r = t.appendRecord(rec);
+    IndexPosition p = ix.seek(ta, "a00150");
+    ASSERT_TRUE(p.valid);
+    EXPECT_TRUE(ix.moveNext(ta, p));
+    EXPECT_EQ(p.recno, r);  // equal keys in record order
+  }
+  Opened o = openWithIndex(dir / "q.dbf");
+  expectSound(*o.index, "queued keys");
+  EXPECT_EQ(o.index->keyCount(o.index->findTag("ta")), 301u);
+}
+
+TEST(CdxMaintenance, ADamagedTreeMetByQueuedKeysKeepsTheRecords) {
+  TempDir dir;
+  tableWithASpoiledLeaf(dir.path());
+  {
+    Opened o = openWithIndex(dir / "wb.dbf", true);
+    Table& t = *o.table;
+    StructuralIndex& ix = *o.index;
+    std::string rec = t.blankRecord();
+    setAB(t, rec, "a00000", "b00000");
+    EXPECT_EQ(t.appendRecord(rec), 401u);
+    setAB(t, rec, "zzz", "zzz");  // TB's key belongs in the spoiled leaf
+    EXPECT_EQ(t.appendRecord(rec), 402u);
+    // The damage shows once the keys go in, and again while TB's wait.
+    EXPECT_EQ(errorCode([&] { ix.keyCount(0); }), kIndexCorrupt);
+    EXPECT_EQ(errorCode([&] { ix.flush(); }), kIndexCorrupt);
+    EXPECT_EQ(t.recordCount(), 402u);
+  }
+  // Closing wrote the records and what keys could go in; a reindex gives
+  // every record its keys.
+  Opened o = openWithIndex(dir / "wb.dbf", true);
+  EXPECT_EQ(o.table->recordCount(), 402u);
+  EXPECT_EQ(o.index->keyCount(o.index->findTag("ta")), 402u);
+  o.index->reindex();
+  expectSound(*o.index, "reindexed");
+  EXPECT_EQ(o.index->keyCount(o.index->findTag("tb")), 402u);
 }

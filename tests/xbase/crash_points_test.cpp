@@ -294,6 +294,10 @@ void makeTable(const fs::path& dbf, int rows) {
                {"NAME", Value::text(nameOf(i))},
                {"GRP", Value::number(i % 7)},
                {"NOTE", Value::text(std::string(static_cast<size_t>(i % 5) * 90, 'n'))}});
+    // Each key in on its own, as appends in shared use put them: leaves
+    // split in the middle and stay part full (keys gathered and put in
+    // sorted fill them to the brim, and renames would empty none).
+    wa.index()->flush();
   }
 }
 
