@@ -4,7 +4,9 @@
 // outlives its writer killed right after it, and is preceded by the write
 // hook as a write is; what lies past the known size (growth, or a part
 // another program added that we have not looked at), a file with holes and
-// the stamped write go by a write, which a file-size limit refuses.
+// the stamped write go by a write, which a file-size limit refuses. An
+// index change inside the file needs no room to grow, and each one moves
+// the index's modification time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,8 +17,10 @@
 #include "port/file.h"
 #include "port/system.h"
 #include "support/child.h"
+#include "support/command.h"
 #include "xbase/datasession.h"
 #include "xbase/file.h"
+#include "xbase/strings.h"
 #include "testutil.h"
 
 #ifdef __linux__
@@ -56,6 +60,7 @@ class InPlaceDir {
     if (!path_.empty()) fs::remove_all(path_, ec);
   }
   bool empty() const { return path_.empty(); }
+  const fs::path& path() const { return path_; }
   fs::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
@@ -227,13 +232,59 @@ TEST(WriteWindow, OnlyWhatLiesInsideTheKnownSizeIsStored) {
 }
 #endif
 
+#ifdef __linux__
+// A key changed in a leaf already in the file needs no room to grow: under
+// a file-size limit below every page of the index, the change is made (its
+// pages stored), its record (inside the limit) with it, and the files are
+// sound for check and for the other engine's reader.
+TEST(WriteWindow, AnIndexChangeInsideTheFileIsStoredUnderAFileSizeLimit) {
+  InPlaceDir dir;
+  if (dir.empty()) GTEST_SKIP() << "no file system here overwrites in place";
+  fs::path dbf = dir / "t.dbf";
+  {
+    DataSession s;
+    WorkArea& wa = s.createTable(dbf, {{"CODE", 'N', 4}, {"NAME", 'C', 10}}, "t", {}, true);
+    wa.index()->createTag("code", "code", "", {});
+    wa.index()->createTag("name", "upper(name)", "", {});
+    for (int i = 1; i <= 5; ++i)
+      wa.append({{"CODE", Value::number(i)}, {"NAME", Value::text("name" + std::to_string(i))}});
+  }
+  ASSERT_LT(fs::file_size(dbf), 1024u) << "the table's writes lie inside the limit";
+  pid_t child = testsupport::spawn([&] {
+    DataSession s;
+    WorkArea& wa = s.usePath(dbf, "t");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{1024, RLIM_INFINITY};  // the .cdx header's size: every page lies past it
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) throw std::runtime_error("setrlimit");
+    wa.go(3);
+    wa.replace({{"CODE", Value::number(30)}, {"NAME", Value::text("zulu")}});
+    wa.go(1);
+    wa.replace("NAME", Value::text("alpha"));
+  });
+  ASSERT_EQ(testsupport::reap(child), 0);
+
+  testsupport::Ran checked = testsupport::run(std::string(XBASE_TOOL) + " check " + testsupport::quote(dbf));
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  DataSession s;
+  WorkArea& wa = s.usePath(dbf, "t");
+  wa.setOrder("name");
+  std::vector<std::string> names;
+  for (wa.goTop(); !wa.eof(); wa.skip(1)) names.emplace_back(trimRight(wa.get("NAME").str()));
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "name2", "name4", "name5", "zulu"}));
+  wa.setOrder("code");
+  EXPECT_TRUE(wa.seek(Value::number(30), true));
+  EXPECT_EQ(wa.recno(), 3u);
+}
+#endif
+
 // The header's update counter is the last write of every index change,
 // and a write, never a store: the modification time of the .cdx moves
 // with each change (a store into a page already made writable moves it
 // not), for whoever watches it.
 TEST(WriteWindow, EveryIndexChangeMovesTheIndexFilesModificationTime) {
-  InPlaceDir dir;
-  if (dir.empty()) GTEST_SKIP() << "no file system here overwrites in place";
+  InPlaceDir inPlace;  // where the window is on, else anywhere
+  testutil::TempDir other;
+  const fs::path& dir = inPlace.empty() ? other.path() : inPlace.path();
   fs::path dbf = dir / "t.dbf", cdx = dir / "t.cdx";
   {
     DataSession s;
