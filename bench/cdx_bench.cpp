@@ -10,8 +10,9 @@
 // the program does.
 //
 // After the runs a summary sets our rates against SQLite's and the targets:
-// seeks and ordered scans at least as fast, appends at least 0.8 times as
-// fast.
+// seeks and ordered scans at least as fast; appends in one batch and in
+// exclusive use at least 0.9 times as fast, and appends that each take and
+// release the locks at least 0.6 times.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"

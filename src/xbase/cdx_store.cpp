@@ -16,7 +16,8 @@ namespace xbase::cdx {
 namespace {
 // Beyond this much memory the decoded pages are dropped (between
 // operations only: references into them live for one operation), gathered
-// changes written first. Measured again after every kMeasureStep new pages.
+// changes written first. Measured again once as many pages again are
+// cached (kMeasureStep at least): measuring walks every page.
 constexpr size_t kCacheBytes = size_t{256} << 20;
 constexpr size_t kMeasureStep = 4096;
 
@@ -60,7 +61,7 @@ size_t PageStore::PageCache::bytes() const {
 bool PageStore::cacheOverBudget() {
   if (holdWriteOuts_ || cache_.size() < nextMeasure_) return false;
   if (cache_.bytes() > kCacheBytes) return true;
-  nextMeasure_ = cache_.size() + std::max(kMeasureStep, cache_.size() / 2);
+  nextMeasure_ = cache_.size() + std::max(kMeasureStep, cache_.size());
   return false;
 }
 
