@@ -1,7 +1,5 @@
 // What both platforms share: the fault category, the write hook, the
 // names of file kinds and unique names.
-#include <atomic>
-#include <cstring>
 #include <random>
 
 #include "port/file.h"
@@ -33,14 +31,6 @@ void setWriteHook(WriteHook hook) { writeHook = hook; }
 
 void beforeWrite() {
   if (writeHook) writeHook();
-}
-
-void Mapping::store(uint64_t off, const void* buf, size_t n) {
-  beforeWrite();
-  std::memcpy(const_cast<uint8_t*>(data_) + off, buf, n);
-  // Readers see the writes of a change in the order they were made; on
-  // weakly ordered processors a store does not wait for the ones before.
-  std::atomic_thread_fence(std::memory_order_release);
 }
 
 const char* describe(FileKind kind) {

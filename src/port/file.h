@@ -1,7 +1,7 @@
 // The one place the program meets the operating system's files: opening
 // (regular files only), files made under a unique name, positioned reads
-// and writes, size, truncation, syncing files and folders, mappings to
-// read and to write, byte-range locks and whole-file marks.
+// and writes, size, truncation, syncing files and folders, a read-only
+// mapping, byte-range locks and whole-file marks.
 //
 // Every call reports failure through std::error_code in the generic
 // category (errno values; Windows errors are mapped to them); nothing here
@@ -88,9 +88,6 @@ class File {
   void close();
 
   uint64_t size(std::error_code& ec) const;
-  // The size, and in `allocated` the bytes the file system holds for the
-  // file: fewer than its size when it has holes (on Windows, the size).
-  uint64_t size(std::error_code& ec, uint64_t& allocated) const;
   // Reads up to n bytes at off; fewer only at the end of the file.
   size_t readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) const;
   // Writes all n bytes at off, or fails.
@@ -124,14 +121,6 @@ class File {
   // over the whole file (NFS, SMB/CIFS, ...): there a mark would collide
   // with every record lock that another machine takes.
   bool marksAreRangeLocks() const;
-  // True where a store through a writable mapping (Mapping::mapWritable)
-  // into blocks the file already has lands in place: on local file systems
-  // that overwrite blocks where they are (ext2/3/4, tmpfs). Elsewhere it is
-  // not what a write would be: on a network file system other machines see
-  // what reaches the server, and on a copy-on-write one (btrfs, XFS with
-  // shared extents, ZFS) a store needs new space, and a full disk then
-  // makes it a SIGBUS, not an error. Always false on Windows.
-  bool storesInPlace() const;
 
  private:
   friend class Mapping;
@@ -157,58 +146,39 @@ bool syncFolder(const std::filesystem::path& folder, std::error_code& ec);
 using WriteHook = void (*)();
 void setWriteHook(WriteHook hook);
 
-// A shared mapping of the start of a file, read-only or writable; writes
-// through the File are visible in it, and stores into a writable one are
-// in the file at once for every other opener (its read() and its own
-// mappings) and for a process killed after them, as a write is. None on
-// Windows (file_windows.cpp says why): there both are always empty and
-// callers read and write.
+// A read-only shared mapping of the start of a file; writes through the
+// File are visible in it. None on Windows (file_windows.cpp says why): there
+// map() is always empty and callers read.
 class Mapping {
  public:
   Mapping() = default;
   ~Mapping() { reset(); }
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
-  Mapping(Mapping&& o) noexcept : data_(o.data_), size_(o.size_), writable_(o.writable_) {
+  Mapping(Mapping&& o) noexcept : data_(o.data_), size_(o.size_) {
     o.data_ = nullptr;
     o.size_ = 0;
-    o.writable_ = false;
   }
   Mapping& operator=(Mapping&& o) noexcept {
     if (this != &o) {
       reset();
       data_ = o.data_;
       size_ = o.size_;
-      writable_ = o.writable_;
       o.data_ = nullptr;
       o.size_ = 0;
-      o.writable_ = false;
     }
     return *this;
   }
 
   // Maps the first len bytes (empty when that fails: callers read instead).
   static Mapping map(const File& f, uint64_t len);
-  // Maps the first `reserve` bytes to read and write (empty when that
-  // fails: callers write instead). The mapping may reach past the end of
-  // the file, which may grow into it; only what lies inside the file may
-  // be touched (a page past its end is a SIGBUS). The File must be open to
-  // write.
-  static Mapping mapWritable(const File& f, uint64_t reserve);
   const uint8_t* data() const { return data_; }
   uint64_t size() const { return size_; }
-  bool writable() const { return writable_; }
-  // Stores n bytes at off of a writable mapping; the caller knows that
-  // [off, off + n) lies inside the file and the mapping. The write hook
-  // runs first, as before every File::writeAt, and the stores are ordered
-  // before any later one, on every processor.
-  void store(uint64_t off, const void* buf, size_t n);
   void reset();
 
  private:
   const uint8_t* data_ = nullptr;
   uint64_t size_ = 0;
-  bool writable_ = false;
 };
 
 }  // namespace port

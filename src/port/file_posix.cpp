@@ -161,18 +161,6 @@ uint64_t File::size(std::error_code& ec) const {
   return static_cast<uint64_t>(st.st_size);
 }
 
-uint64_t File::size(std::error_code& ec, uint64_t& allocated) const {
-  ec.clear();
-  allocated = 0;
-  struct stat st;
-  if (fstat(fd(*this), &st) != 0) {
-    ec = lastError();
-    return 0;
-  }
-  allocated = static_cast<uint64_t>(st.st_blocks) * 512;  // st_blocks counts 512-byte units
-  return static_cast<uint64_t>(st.st_size);
-}
-
 size_t File::readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) const {
   ec.clear();
   size_t done = 0;
@@ -261,12 +249,6 @@ bool File::marksAreRangeLocks() const {
   return fileSystemType(static_cast<uint64_t>(static_cast<unsigned long>(s.f_type))).marksAreRangeLocks;
 }
 
-bool File::storesInPlace() const {
-  struct statfs s;
-  if (fstatfs(fd(*this), &s) != 0) return false;
-  return fileSystemType(static_cast<uint64_t>(static_cast<unsigned long>(s.f_type))).overwritesInPlace;
-}
-
 std::string readHead(const std::filesystem::path& path, size_t n, std::error_code& ec) {
   ec.clear();
   // What is not a regular file is refused before it is opened, and again
@@ -324,22 +306,10 @@ Mapping Mapping::map(const File& f, uint64_t len) {
   return m;
 }
 
-Mapping Mapping::mapWritable(const File& f, uint64_t reserve) {
-  Mapping m;
-  if (reserve == 0 || !f.isOpen() || reserve > SIZE_MAX) return m;
-  void* p = mmap(nullptr, static_cast<size_t>(reserve), PROT_READ | PROT_WRITE, MAP_SHARED, fd(f), 0);
-  if (p == MAP_FAILED) return m;
-  m.data_ = static_cast<const uint8_t*>(p);
-  m.size_ = reserve;
-  m.writable_ = true;
-  return m;
-}
-
 void Mapping::reset() {
   if (data_) munmap(const_cast<uint8_t*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
-  writable_ = false;
 }
 
 }  // namespace port

@@ -314,11 +314,6 @@ uint64_t File::size(std::error_code& ec) const {
   return static_cast<uint64_t>(n.QuadPart);
 }
 
-uint64_t File::size(std::error_code& ec, uint64_t& allocated) const {
-  allocated = size(ec);
-  return allocated;
-}
-
 size_t File::readAt(uint64_t off, void* buf, size_t n, std::error_code& ec) const {
   ec.clear();
   size_t done = 0;
@@ -455,8 +450,6 @@ void File::unmark() {}
 
 bool File::marksAreRangeLocks() const { return false; }
 
-bool File::storesInPlace() const { return false; }
-
 std::string readHead(const std::filesystem::path& path, size_t n, std::error_code& ec) {
   ec.clear();
   const std::wstring w = path.wstring();
@@ -527,18 +520,15 @@ bool syncFolder(const std::filesystem::path& folder, std::error_code& ec) {
 
 // ---- Mapping ----------------------------------------------------------------
 
-// No file is mapped on Windows, and the engine reads and writes instead: Windows
+// No file is mapped on Windows, and the engine reads instead: Windows
 // refuses to change the length of a file while any process has a view of
 // it (Wine even to grow it), and a shared table's index is cut by whoever
 // rebuilds it while the others have it open.
 Mapping Mapping::map(const File&, uint64_t) { return Mapping(); }
 
-Mapping Mapping::mapWritable(const File&, uint64_t) { return Mapping(); }
-
 void Mapping::reset() {
   data_ = nullptr;
   size_ = 0;
-  writable_ = false;
 }
 
 }  // namespace port

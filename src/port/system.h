@@ -74,7 +74,6 @@ const char* describe(FileKind kind);
 struct FileSystemType {
   const char* name;         // "nfs", "cifs", ... or "local"
   bool marksAreRangeLocks;  // whole-file marks are byte-range locks there
-  bool overwritesInPlace;   // a store into a block the file has needs no new space
 };
 // A file system by the type number the platform reports for it (statfs
 // f_type on Linux; on Windows, where share modes hold on every file system,

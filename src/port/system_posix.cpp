@@ -78,20 +78,15 @@ FileSystemType fileSystemType(uint64_t nativeType) {
     uint64_t magic;
     FileSystemType type;
   };
-  // Those that overwrite a file's blocks where they are: a store through a
-  // mapping needs no space there (copy-on-write btrfs needs it, and so does
-  // XFS for extents shared with a copy; overlay is whatever lies below).
   static const Known known[] = {
-      {0x6969, {"nfs", true, false}},          {0x517B, {"smbfs", true, false}},
-      {0xFF534D42, {"cifs", true, false}},     {0xFE534D42, {"smb2", true, false}},
-      {0x01021997, {"9p", true, false}},       {0x5346414F, {"afs", true, false}},
-      {0x6B414653, {"afs", true, false}},      {0xEF53, {"ext4", false, true}},
-      {0x01021994, {"tmpfs", false, true}},    {0x58465342, {"xfs", false, false}},
-      {0x9123683E, {"btrfs", false, false}},   {0x794C7630, {"overlay", false, false}},
+      {0x6969, {"nfs", true}},         {0x517B, {"smbfs", true}},    {0xFF534D42, {"cifs", true}},
+      {0xFE534D42, {"smb2", true}},    {0x01021997, {"9p", true}},   {0x5346414F, {"afs", true}},
+      {0x6B414653, {"afs", true}},     {0xEF53, {"ext4", false}},    {0x01021994, {"tmpfs", false}},
+      {0x58465342, {"xfs", false}},    {0x9123683E, {"btrfs", false}}, {0x794C7630, {"overlay", false}},
   };
   for (const Known& k : known)
     if (k.magic == nativeType) return k.type;
-  return {"local", false, false};
+  return {"local", false};
 }
 
 }  // namespace port

@@ -100,6 +100,6 @@ FileKind fileKind(const std::filesystem::path& path) {
   return attrs & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
 }
 
-FileSystemType fileSystemType(uint64_t) { return {"local", false, false}; }
+FileSystemType fileSystemType(uint64_t) { return {"local", false}; }
 
 }  // namespace port

@@ -35,11 +35,7 @@ class PageStore {
  public:
   // `shared`: other programs may change the file, so every operation
   // checks the header before it trusts the cache.
-  // Pages already in a file open to write are changed in place through
-  // its write window (writeOut() says when it knows the file's size).
-  PageStore(File& file, bool shared) : file_(file), shared_(shared) {
-    if (file_.writable()) file_.useWriteWindow();
-  }
+  PageStore(File& file, bool shared) : file_(file), shared_(shared) {}
 
   const std::string& fileName() const { return file_.name(); }
   File& file() { return file_; }

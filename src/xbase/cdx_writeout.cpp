@@ -190,10 +190,7 @@ void PageStore::writeOut(bool last) {
     bool fresh = std::any_of(raw_.begin(), raw_.end(), [](const Raw& r) { return r.fresh; });
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && s->fresh) fresh = true;
-    // The size is looked at under the lock, before the first write: it is
-    // also what the write window may store inside (another program may
-    // have cut the file since we last looked).
-    const uint64_t oldEnd = fresh || file_.windowed() ? file_.size() : 0;
+    const uint64_t oldEnd = fresh ? file_.size() : 0;
     for (uint32_t off : dirty_)
       if (Slot* s = live(off); s && s->fresh && off >= oldEnd) batch.push_back(s);
     try {
@@ -262,19 +259,18 @@ void PageStore::writeOut(bool last) {
     }
     writeRuns(freed);
     // 6. The header last: free list and update counter (a new header
-    //    whole, in one write). Never through the write window, so that the
-    //    file's modification time moves with every change.
+    //    whole, in one write).
     uint32_t counter = header_.counter + 1;
     if (!newFileHeader_.empty()) {
       putLe32(newFileHeader_.data() + kHdrRoot, dirRoot_);
       putLe32(newFileHeader_.data() + kHdrFree, freeHead_);
       putBe32(newFileHeader_.data() + kHdrCounter, counter);
-      file_.writeAtStamped(0, newFileHeader_.data(), newFileHeader_.size());
+      file_.writeAt(0, newFileHeader_.data(), newFileHeader_.size());
     } else {
       uint8_t h[8];
       putLe32(h, freeHead_);
       putBe32(h + 4, counter);
-      file_.writeAtStamped(kHdrFree, h, 8);
+      file_.writeAt(kHdrFree, h, 8);
     }
     if (rebuilding_ && keepBlocks_) {
       // Ours alone: the file is cut once the pages that usually follow (a

@@ -21,12 +21,6 @@ File& File::operator=(File&& o) noexcept {
     close();
     file_ = std::move(o.file_);
     map_ = std::move(o.map_);
-    window_ = std::move(o.window_);
-    windowOn_ = o.windowOn_;
-    holes_ = o.holes_;
-    known_ = o.known_;
-    o.windowOn_ = false;
-    o.known_ = 0;
     writable_ = o.writable_;
     marked_ = o.marked_;
     name_ = std::move(o.name_);
@@ -59,24 +53,13 @@ File File::open(const std::filesystem::path& path, Mode mode, port::Share share,
 
 void File::close() {
   map_.reset();
-  window_.reset();
-  windowOn_ = false;
-  known_ = 0;
   if (marked_) unmarkOpen();
   file_.close();
 }
 
 uint64_t File::size() const {
   std::error_code ec;
-  uint64_t n;
-  if (windowOn_) {
-    uint64_t allocated = 0;
-    n = file_.size(ec, allocated);
-    known_ = ec ? 0 : n;
-    holes_ = allocated < n;
-  } else {
-    n = file_.size(ec);
-  }
+  uint64_t n = file_.size(ec);
   if (ec) fail(ec, "cannot read file size", false);
   return n;
 }
@@ -95,56 +78,17 @@ void File::readAt(uint64_t off, void* buf, size_t n) const {
 
 void File::writeAt(uint64_t off, const void* buf, size_t n) {
   if (!writable_) throw Error(kReadOnlyMedia, "file is open read-only", name_);
-  if (windowOn_ && !holes_ && n > 0 && off < known_ && n <= known_ - off && reachWindow()) {
-    window_.store(off, buf, n);
-    return;
-  }
-  put(off, buf, n);
-}
-
-void File::writeAtStamped(uint64_t off, const void* buf, size_t n) {
-  if (!writable_) throw Error(kReadOnlyMedia, "file is open read-only", name_);
-  put(off, buf, n);
-}
-
-void File::put(uint64_t off, const void* buf, size_t n) {
   std::error_code ec;
   if (!file_.writeAt(off, buf, n, ec)) fail(ec, "write failed", true);
-  // Only growth that leaves no gap: a gap is a hole.
-  if (off <= known_ && off + n > known_) known_ = off + n;
-}
-
-bool File::reachWindow() {
-  if (window_.size() >= known_) return true;
-  // Room to grow, so that a growing file is seldom mapped again.
-  constexpr uint64_t kStep = uint64_t{1} << 20;
-  uint64_t reserve = (known_ * 2 + kStep - 1) / kStep * kStep;
-  window_.reset();
-  window_ = port::Mapping::mapWritable(file_, reserve);
-  if (window_.size() >= known_) return true;
-  windowOn_ = false;  // writes, as without it
-  return false;
-}
-
-void File::useWriteWindow() {
-  windowOn_ = writable_ && sizeof(void*) >= 8 && file_.isOpen() && file_.storesInPlace();
-  known_ = 0;
-  holes_ = false;
 }
 
 void File::truncate(uint64_t len) {
-  // Nothing of the read mapping may lie past the end: reading there would
-  // fault. The known size is lowered first: whatever the outcome, the file
-  // is no longer known to be longer; one made longer keeps it (the new part
-  // is a hole). The window stays mapped: nothing is stored past the known
-  // size, so its pages past the end are never touched.
+  // Nothing of the mapping may lie past the end: reading there would fault.
   if (map_.size() > len) map_.reset();
-  known_ = std::min(known_, len);
   std::error_code ec;
   if (!file_.truncate(len, ec)) fail(ec, "cannot set file size", true);
 }
 
-// fdatasync writes what was stored through the window as well.
 void File::sync() { file_.sync(); }
 
 bool File::tryLock(uint64_t off, uint64_t len) {

@@ -1,7 +1,6 @@
 // A file of the database as the engine sees it: positioned reads and writes,
 // byte-range locks that other xBase engines honour, whole-file open marks,
-// a read-only mapping of the whole file for fast record access, and a
-// write window for the index's pages. Errors
+// and a read-only mapping of the whole file for fast record access. Errors
 // are xbase::Error; the system itself is reached through src/port.
 // FORMAT.md, "Locks", says which locks guard what.
 #pragma once
@@ -47,11 +46,7 @@ class File {
   void readAt(uint64_t off, void* buf, size_t n) const;
   // Reads up to n bytes at off; returns how many were there.
   size_t readSome(uint64_t off, void* buf, size_t n) const;
-  // Through the write window when it is on and [off, off + n) lies inside
-  // the known size (below), else a positioned write.
   void writeAt(uint64_t off, const void* buf, size_t n);
-  // Always a positioned write: the file's modification time moves with it.
-  void writeAtStamped(uint64_t off, const void* buf, size_t n);
   void truncate(uint64_t len);
   void sync();
   void close();
@@ -86,33 +81,10 @@ class File {
   uint64_t mappedSize() const { return map_.size(); }
   void remap(uint64_t len);
 
-  // The write window: once on, writeAt() stores through a shared writable
-  // mapping what lies wholly inside the size this File knows the file has
-  // (what size() last found, raised by its own writes that grow the file,
-  // lowered by truncate()); every other opener sees a store at once, and a
-  // process killed after it cannot lose it, as with a write, without the
-  // system call. Nothing is stored past the known size (a page past the end
-  // of the file is a SIGBUS): growth is written. It stays off where a store
-  // is not what a write would be: a file open to read, a 32-bit build, a
-  // file system that does not overwrite in place (network, copy-on-write),
-  // Windows; and it is not used while size() finds holes in the file (a
-  // store into one on a full disk is a SIGBUS, not an error).
-  void useWriteWindow();
-  // True when writes inside the known size are stores now.
-  bool windowed() const { return windowOn_ && !holes_; }
-
  private:
   [[noreturn]] void fail(const std::error_code& ec, const std::string& what, bool writing) const;
-  void put(uint64_t off, const void* buf, size_t n);
-  // The window mapped over the known size (mapped again, larger, when the
-  // file outgrew it); false when it cannot be.
-  bool reachWindow();
   port::File file_;
   port::Mapping map_;
-  port::Mapping window_;
-  bool windowOn_ = false;
-  mutable bool holes_ = false;
-  mutable uint64_t known_ = 0;  // nothing is stored before size() looks
   bool writable_ = false;
   bool marked_ = false;
   std::string name_;
