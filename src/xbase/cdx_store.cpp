@@ -100,6 +100,7 @@ bool PageStore::readHeader(FileHeader& h) {
                   file_.name());
     dropCache();
     fileEnd_ = 0;  // another program may have grown the file
+    mapChecked_ = false;  // or cut it
     if (!(h == header_)) spare_.clear();  // and used pages we had spare
     header_ = h;
     headerKnown_ = true;
@@ -336,8 +337,14 @@ PageStore::Slot& PageStore::load(uint32_t off, int keyLength, uint8_t pad) {
 const uint8_t* PageStore::mappedPage(uint32_t off) {
   // Pages are read through a mapping of the whole file, which costs no
   // system call per page: a large index is read page by page at random.
-  // It is made again, to the file's size, for a page past its end.
+  // It is made again, to the file's size, for a page past its end, and
+  // after another program changed the file (it may have cut it: reading a
+  // mapped page past the end would be a fault, not an error).
   uint64_t end = uint64_t{off} + kPageSize;
+  if (!mapChecked_ && file_.mappedSize() > 0) {
+    if (file_.size() < file_.mappedSize()) file_.remap(0);
+    mapChecked_ = true;
+  }
   if (end > file_.mappedSize()) {
     if (!mapPages_) return nullptr;
     uint64_t size = file_.size();

@@ -180,6 +180,7 @@ class PageStore {
   // The page's bytes in the file's mapping, or null (read it instead).
   const uint8_t* mappedPage(uint32_t off);
   bool mapPages_ = true;
+  bool mapChecked_ = false;  // the mapping is known to lie inside the file
   void dropCache();
   // The sibling links and root flag a leaf may have on disk while its
   // change is under way (FORMAT.md, "Write order"): links pass over new

@@ -746,3 +746,32 @@ TEST(CdxMaintenance, ADamagedTreeMetByQueuedKeysKeepsTheRecords) {
   expectSound(*o.index, "reindexed");
   EXPECT_EQ(o.index->keyCount(o.index->findTag("tb")), 402u);
 }
+
+TEST(CdxMaintenance, AnIndexAnotherProgramCutShortIsAnErrorNotAFault) {
+  TempDir dir;
+  {
+    auto t = Table::create(dir / "cut.dbf", {{"A", 'C', 10}});
+    std::string rec = t->blankRecord();
+    for (int i = 0; i < 2000; ++i) {
+      t->setValue(rec, 0, Value::text("k" + std::to_string(i * 7 % 2000)));
+      t->appendRecord(rec);
+    }
+    auto ix = StructuralIndex::create(dir / "cut.cdx", *t);
+    ix->createTag("ta", "a", "", {});
+  }
+  Opened o = openWithIndex(dir / "cut.dbf");
+  int ta = o.index->findTag("ta");
+  EXPECT_EQ(o.index->keyCount(ta), 2000u);  // the pages are read, through a mapping where there is one
+  // Another program cuts the file after the tag's header (its tree's pages
+  // lie past the new end) and moves the update counter on.
+  std::string file = testutil::readFile(dir / "cut.cdx");
+  auto* d = reinterpret_cast<uint8_t*>(file.data());
+  cdx::Node dirNode;
+  cdx::decodeNode(d + cdx::getLe32(d), cdx::getLe32(d), 10, ' ', dirNode);
+  uint32_t tagHeader = dirNode.recnos[0];
+  ASSERT_GT(file.size(), tagHeader + 4096u);
+  cdx::putBe32(d + cdx::kHdrCounter, cdx::getBe32(d + cdx::kHdrCounter) + 1);
+  file.resize(tagHeader + cdx::kHeaderSize);
+  testutil::writeFile(dir / "cut.cdx", file);
+  EXPECT_EQ(errorCode([&] { o.index->keyCount(ta); }), kIndexCorrupt);
+}
