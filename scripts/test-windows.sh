@@ -26,7 +26,10 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # fresh server starts Wine's services, which would inherit its output and
 # keep ctest waiting on the pipe for a test list.
 "$wine" wineboot --init >/dev/null 2>&1
-ctest --test-dir build-windows --output-on-failure -j "$jobs" "$@"
+# A test that fails is run once more: now and then Wine ends a test program
+# at its start, before it prints anything (seen as a failure in 0.00 s with
+# no output, its next run passing). A real failure fails twice.
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
 
 if [ -x build/bin/xbase ]; then
   tests/windows/cross_engine.sh "$PWD/build/bin/xbase" "$PWD/build-windows/bin/xbase.exe" "$wine"
