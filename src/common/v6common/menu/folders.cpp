@@ -5,7 +5,7 @@
 
 #include "data/folders.h"
 #include "data/tableuse.h"
-#include "port/specialfolders.h"
+#include "port/shellfolders.h"
 #include "ui/prompter.h"
 #include "ui/vars.h"
 #include "xbase/error.h"
@@ -63,7 +63,7 @@ QString getFOLDER(ui::Context& ctx, const QVariant& tufolder) {
     default:
       throw xbase::Error(kInvalidArgument, "Invalid function argument value, type, or count");
   }
-  QString path = QString::fromStdString(port::specialFolder(number)).trimmed();
+  QString path = QString::fromStdString(port::shellFolder(number)).trimmed();
   return path.isEmpty() ? QString() : QDir::toNativeSeparators(path);
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "port/specialfolders.h"
+#include "port/shellfolders.h"
 
 namespace port {
 
@@ -33,7 +33,7 @@ const KNOWNFOLDERID* knownFolder(int number) {
 
 }  // namespace
 
-std::string specialFolder(int number) {
+std::string shellFolder(int number) {
   if (const KNOWNFOLDERID* id = knownFolder(number)) {
     PWSTR path = nullptr;
     HRESULT hr = SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &path);

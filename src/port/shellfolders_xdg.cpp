@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "port/specialfolders.h"
+#include "port/shellfolders.h"
 
 namespace port {
 
@@ -53,7 +53,7 @@ std::string userDir(const std::string& name) {
 
 }  // namespace
 
-std::string specialFolder(int number) {
+std::string shellFolder(int number) {
   switch (number) {
     case kFolderPersonal: {
       std::string d = userDir("DOCUMENTS");

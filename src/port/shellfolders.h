@@ -1,4 +1,4 @@
-// The operating system's special folders (the user's desktop, documents,
+// The operating system's own folders (the user's desktop, documents,
 // application data ...), by the shell's special-folder numbers, which the
 // suite's programs store.
 #pragma once
@@ -8,7 +8,7 @@
 namespace port {
 
 // Numbers of the folders the suite asks for.
-enum SpecialFolder : int {
+enum ShellFolder : int {
   kFolderPersonal = 5,        // the user's documents
   kFolderDesktop = 16,
   kFolderAppData = 26,        // the user's application data (roaming)
@@ -20,6 +20,6 @@ enum SpecialFolder : int {
 // the system knows no such folder. On Windows the shell's known folders; on
 // other systems the XDG base and user folders (XDG_CONFIG_HOME, XDG_DATA_HOME,
 // XDG_DATA_DIRS and user-dirs.dirs), with their defaults below the home folder.
-std::string specialFolder(int number);
+std::string shellFolder(int number);
 
 }  // namespace port
