@@ -341,8 +341,8 @@ const uint8_t* PageStore::mappedPage(uint32_t off) {
   // after another program changed the file (it may have cut it: reading a
   // mapped page past the end would be a fault, not an error).
   uint64_t end = uint64_t{off} + kPageSize;
-  if (!mapChecked_ && file_.mappedSize() > 0) {
-    if (file_.size() < file_.mappedSize()) file_.remap(0);
+  if (!mapChecked_) {
+    file_.unmapPastEnd();
     mapChecked_ = true;
   }
   if (end > file_.mappedSize()) {

@@ -154,6 +154,10 @@ void File::unmarkOpen() {
   marked_ = false;
 }
 
+void File::unmapPastEnd() {
+  if (map_.size() > 0 && size() < map_.size()) map_.reset();
+}
+
 void File::remap(uint64_t len) {
   map_.reset();
   if (len == 0 || !file_.isOpen()) return;

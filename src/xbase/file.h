@@ -80,6 +80,9 @@ class File {
   const uint8_t* map() const { return map_.data(); }
   uint64_t mappedSize() const { return map_.size(); }
   void remap(uint64_t len);
+  // Drops the mapping when the file is now shorter than it (another program
+  // cut it): nothing of a mapping may lie past the end, where reading faults.
+  void unmapPastEnd();
 
  private:
   [[noreturn]] void fail(const std::error_code& ec, const std::string& what, bool writing) const;
