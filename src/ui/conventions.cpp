@@ -12,6 +12,16 @@ ScreenConventions row(const char* screen) {
   return c;
 }
 
+// The two web viewers: modeless, closed by Done (Escape), without a shade.
+ScreenConventions webViewer(const char* screen) {
+  ScreenConventions c = row(screen);
+  c.modal = false;
+  c.closeName = "Escape";
+  c.closeCaption = "Done";
+  c.shade = false;
+  return c;
+}
+
 // The screens of this program. The shutdown window KR000S00 is no Form and
 // takes no part in the lifecycle; the tutorial window keeps out of it too.
 const ScreenConventions* table(size_t& count) {
@@ -90,22 +100,8 @@ const ScreenConventions* table(size_t& count) {
         c.unwindAfterHelp = false;
         return c;
       }(),
-      [] {
-        ScreenConventions c = row("KR100S34");
-        c.modal = false;
-        c.closeName = "Escape";
-        c.closeCaption = "Done";
-        c.shade = false;
-        return c;
-      }(),
-      [] {
-        ScreenConventions c = row("KR100S35");
-        c.modal = false;
-        c.closeName = "Escape";
-        c.closeCaption = "Done";
-        c.shade = false;
-        return c;
-      }(),
+      webViewer("KR100S34"),
+      webViewer("KR100S35"),
       [] {
         ScreenConventions c = row("KR100S17");
         c.closeName = "Escape";
